@@ -1,0 +1,63 @@
+# Helpers shared by every folder's CMakeLists.txt.
+#
+# Libraries (each defined by its folder, when it exists):
+#   kelmar_core      core/      math, boxes, splines, application interface, audio wrapper
+#   kelmar_platform  gl/        CPU-side pieces both editions share (image readers, World, InputManager)
+#   kelmar_gl        gl/        OpenGL backend: SDL window, GL entry points, Renderer, Shader, Texture upload
+#   kelmar_headless  headless/  no-GPU backend: same Renderer/Shader/Texture operations, no pixels
+#   kelmar_scene     gl/        ObjectApp, ObjectText (draw through whichever backend is linked)
+#   kelmar_assets    assets/    Object3D, KeyFrameAnimationsSet, FlatCollideMesh
+#   kelmar_game      game/      the underwater game, rooms, code trees, CollisionTools, JsonUtils
+#
+# Every folder adds itself to the include path of whoever links it (#include "vec3f.h").
+# The backends share their headers (gl/Renderer.h, gl/GLShader.h, gl/Texture.h); only the
+# implementation differs, so the engine libraries are compiled once and the backend is chosen
+# when a program is linked.
+
+# kelmar_link_backend(<target> gl|headless [libs...]): links the given engine libraries with
+# the chosen backend and the platform pieces. The engine libraries call the backend and the
+# backend calls back into the platform pieces, so the linker rescans them as one group.
+function(kelmar_link_backend target backend)
+  set(libs ${ARGN})
+  foreach(lib kelmar_${backend} kelmar_platform kelmar_core)
+    if(TARGET ${lib})
+      list(APPEND libs ${lib})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES libs)
+  string(REPLACE ";" "," group "${libs}")
+  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${group}>")
+endfunction()
+
+# kelmar_test(<name> LABEL unit|gl|win [BACKEND gl|headless] SOURCES ... [LIBS ...])
+# One GoogleTest executable, its cases registered with CTest under the label.
+function(kelmar_test name)
+  cmake_parse_arguments(T "" "LABEL;BACKEND" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+  if(T_BACKEND)
+    kelmar_link_backend(${name} ${T_BACKEND} ${T_LIBS})
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} kelmar_core)
+  endif()
+  target_compile_definitions(${name} PRIVATE KELMAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "SDL_AUDIODRIVER=dummy"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# kelmar_benchmark(<name> [BACKEND gl|headless] SOURCES ... [LIBS ...])
+function(kelmar_benchmark name)
+  cmake_parse_arguments(B "" "BACKEND" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark benchmark::benchmark_main)
+  if(B_BACKEND)
+    kelmar_link_backend(${name} ${B_BACKEND} ${B_LIBS})
+  else()
+    target_link_libraries(${name} PRIVATE ${B_LIBS} kelmar_core)
+  endif()
+  target_compile_definitions(${name} PRIVATE KELMAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endfunction()
+
+include(GoogleTest)
