@@ -1,0 +1,387 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AABB.h"
+#include "ClientWindowEventHandler.h"
+#include "GLShader.h"
+#include "JsonUtils.h"
+#include "KelmarCollider.h"
+#include "LevelReport.h"
+#include "Object3D.h"
+#include "ObjectApp.h"
+#include "Quaternion.h"
+#include "Texture.h"
+#include "World.h"
+#include "vec2f.h"
+#include "vec3f.h"
+
+class Kelmar;
+
+// Result of every code-tree node function.
+enum CodeTreeReturnType {
+    CODE_TREE_FALSE = 0,     // continue with ifFalse
+    CODE_TREE_TRUE = 1,      // continue with ifTrue
+    CODE_TREE_COROUTINE = 2, // stop here; a coroutine has been queued to carry on later
+};
+
+// The underwater game: nine room slots, the level's shared resources, the swimmer and
+// everything drawn around it.
+class Kelmar : public ClientWindowEventHandler {
+public:
+    // ---- room records -------------------------------------------------------------------
+
+    using Collider = KelmarCollider;
+
+    // A static object: a placed instance of one of the level's displayables.
+    class KelmarDisplayable {
+    public:
+        Transform transform;
+        Texture* texture = nullptr;
+        ObjectApp* model = nullptr;
+
+        vec3f& position() { return transform.position; }
+        Quaternion& orientation() { return transform.orientation; }
+    };
+
+    class Room;
+
+    class Door {
+    public:
+        Room* room = nullptr; // destination; a door without one cannot be passed
+        vec3f playerPosition;
+        AABB roomChangeAABB;
+        bool open = false;
+    };
+
+    // Moves a set of static objects together along key frames; child groups move relative
+    // to it.
+    class ObjectGroup {
+    public:
+        std::vector<Transform*> transforms;
+        std::vector<vec3f> anchors;
+        std::vector<Quaternion> relativeOrientations;
+        std::vector<vec3f> framePositions;
+        std::vector<Quaternion> frameOrientations;
+        std::vector<float> frameTimeRatios;
+        // Owned by the room (Room::childGroups); copies of a group share them.
+        std::vector<ObjectGroup*> children;
+
+        // Poses the objects and children at time ratio t under the parent pose.
+        void interpolate(float t, vec3f parentPosition, Quaternion parentOrientation);
+        // The last frame when atEnd, the first otherwise.
+        void toExtremity(bool atEnd, vec3f parentPosition, Quaternion parentOrientation);
+    };
+
+    class Mechanism {
+    public:
+        vec3f position;
+        Quaternion orientation;
+        bool end = false;
+        bool moving = false;
+        float direction = 1;
+        float time = 0;
+        float duration = 0;
+        std::vector<ObjectGroup> objectGroups;
+        std::vector<ObjectGroup> spareGroups;
+
+        void toggleExtremity();
+        // One frame of a moving mechanism; true when it reached the other extremity in this
+        // frame (a lever then runs its tree).
+        bool advance(float dt);
+        // Starts an idle mechanism, or sends a moving one back where it came from.
+        void launchToggle();
+        // Snaps to the other extremity without animation.
+        void toggle();
+    };
+
+    class CodeTree;
+    using CodeTreeFunc = CodeTreeReturnType (*)(Kelmar* game, void* data);
+
+    class CodeTree {
+    public:
+        CodeTreeFunc func = nullptr;
+        CodeTree* ifTrue = nullptr;
+        CodeTree* ifFalse = nullptr;
+        void* data = nullptr;
+
+        // Runs this node; the next node, or null when the run ends here.
+        CodeTree* call(Kelmar* game);
+        void setData(void* data, unsigned size, bool isPointer);
+
+        static constexpr unsigned dataPoolSize = 1024;
+        static unsigned dataCount;
+        static void* dataPool[dataPoolSize];
+        static std::vector<CodeTree> coroutines[2];
+        static unsigned frameIndex;
+
+        static void runCoroutines(Kelmar* game);
+        static void pushCoroutine(CodeTree node);
+        static CodeTree* lastCoroutine();
+        static void initPool();
+        // Runs a whole tree from its root (nothing when root is null).
+        static void run(CodeTree* root, Kelmar* game);
+    };
+
+    class CameraWaypoint {
+    public:
+        vec3f eye;
+        vec3f target;
+        vec3f up = vec3f(0, 0, 1);
+        float timeRatio = 0;
+    };
+
+    class CameraPath {
+    public:
+        float duration = 0;
+        float time = 0;
+        std::vector<CameraWaypoint> waypoints;
+    };
+
+    class Trigger {
+    public:
+        CodeTree* codeTree = nullptr;
+        AABB aabb;
+        vec3f position;
+    };
+
+    class Lever {
+    public:
+        CodeTree* codeTree = nullptr;
+        AABB interactionAABB;
+        Mechanism mechanism;
+    };
+
+    class Collectible {
+    public:
+        KelmarDisplayable* displayable = nullptr;
+        bool taken = false;
+        Trigger trigger;
+    };
+
+    class Seaweed {
+    public:
+        vec3f position;
+        vec3f offset;
+        vec3f direction;
+        vec3f speed;
+        vec2f tilt;
+    };
+
+    class Swimmer {
+    public:
+        ObjectApp body;
+        vec3f previousPosition;
+        vec3f position;
+        float strokeFactor = 1;
+        float charge = 0;
+        float speed = 0;
+        vec3f velocity;
+        vec3f strokeDirection;
+        float animationTime = 0;
+        bool redKey = false;
+        bool greenKey = false;
+        bool blueKey = false;
+        bool goldKey = false;
+        float yaw = 0;
+        float pitch = 0;
+    };
+
+    class SwimmerTransform {
+    public:
+        vec3f position;
+        vec3f up;
+    };
+
+    // (room, id) → record: static objects, doors, mechanisms, camera paths and the flags of
+    // toggleable colliders, filled while a level loads.
+    using NamedObjects = std::map<std::pair<Room*, std::string>, void*>;
+    using TexturesByPath = std::map<std::string, Texture*>;
+    using DisplayablesByName = std::map<std::string, ObjectApp*>;
+    using RoomsByName = std::map<std::string, Room*>;
+    // Static objects that have an "id", by object (kept for the duration of a room load).
+    using TransformIds = std::map<Transform*, std::string>;
+    using TransformsById = std::map<std::string, Transform*>;
+
+    // Where the room's collision mesh came from in the last load.
+    enum class MeshSource { none, cache, built };
+
+    class Room {
+    public:
+        static constexpr unsigned maxSeaweeds = 120;
+        static constexpr unsigned maxStaticObjects = 400;
+        static constexpr unsigned maxCollectibles = 10;
+        static constexpr unsigned maxLevers = 5;
+        static constexpr unsigned maxDoors = 3;
+        static constexpr unsigned maxMechanisms = 20;
+        static constexpr unsigned maxCodeTreeNodes = 20;
+        static constexpr unsigned maxTriggers = 10;
+
+        float left = 0, right = 0, top = 0, bottom = 0;
+        Seaweed seaweeds[maxSeaweeds];
+        KelmarDisplayable staticObjects[maxStaticObjects];
+        Collectible collectibles[maxCollectibles];
+        Lever levers[maxLevers];
+        Door doors[maxDoors];
+        Mechanism mechanisms[maxMechanisms];
+        CodeTree codeTreeNodes[maxCodeTreeNodes];
+        Trigger triggers[maxTriggers];
+        std::unique_ptr<Collider[]> staticColliders;
+        std::unique_ptr<Collider[]> toggleableColliders;
+        std::unique_ptr<bool[]> toggleableActive;
+        uint32_t leverCount = 0, doorCount = 0, mechanismCount = 0, staticObjectCount = 0,
+                 collectibleCount = 0, codeTreeNodeCount = 0, triggerCount = 0, staticColliderCount = 0,
+                 toggleableColliderCount = 0;
+        bool transitioning = false;
+        bool entryTransition = false;
+        float transitionTime = 0;
+        Door* transitionDoor = nullptr;
+        std::vector<CameraPath> cameraPaths;
+        int32_t seed = 0;
+        ObjectApp meshApp;
+        Object3D mesh;
+        std::unique_ptr<Object3D[]> staticColliderMeshes;
+
+        // Child object groups made by the loader; emptied with the room.
+        std::list<ObjectGroup> childGroups;
+        // How the collision mesh was obtained in the last load.
+        MeshSource meshSource = MeshSource::none;
+        // The file this room was last loaded from.
+        std::string path;
+
+        // ---- loading (problems go to report; a null report prints only) ----
+        void loadRoom(const char* path, TexturesByPath* texturesByPath,
+                      DisplayablesByName* displayablesByName, RoomsByName& roomsByName,
+                      NamedObjects& namedObjects, LevelReport* report = nullptr);
+        void loadMechanism(const rapidjson::Value& roomValue, Mechanism& mechanism, std::string id,
+                           TransformIds& transformIds);
+        void loadObjectGroup(const rapidjson::Value& groupValue, ObjectGroup& group,
+                             TransformsById& transformsById);
+        void loadCodeTree(const rapidjson::Value& roomValue, CodeTree*& out, std::string id,
+                          RoomsByName& roomsByName, NamedObjects& namedObjects);
+        CodeTree loadCodeTreeCode(const rapidjson::Value& nodeValue, RoomsByName& roomsByName,
+                                  NamedObjects& namedObjects);
+        void loadCodeTreeParams(const rapidjson::Value& nodeValue, CodeTree& node, RoomsByName& roomsByName,
+                                NamedObjects& namedObjects);
+        static CodeTreeFunc StringToCodeTreeFunc(const std::string& name);
+        static const char* codeTreeFuncToString(CodeTreeFunc func);
+        // Indices into other rooms' tables that point past their counts, once every room is
+        // loaded.
+        void checkCodeTreeTargets(RoomsByName& roomsByName);
+
+        // ---- emptying and decoration ----
+        void roomDefault(float left, float right, float bottom, float top);
+        void randomSeaweed();
+
+        // ---- writing; false (with a problem in report) when the file cannot be written ----
+        bool toJson(const char* path, TexturesByPath* texturesByPath, DisplayablesByName* displayablesByName,
+                    RoomsByName& roomsByName, LevelReport* report = nullptr);
+        void objectGroupToJson(JsonWriter& writer, ObjectGroup& group,
+                               std::map<Transform*, std::string>& names);
+        void codeTreeToJson(JsonWriter& writer, CodeTree* node, RoomsByName& roomsByName);
+        void codeTreeParamsToJson(JsonWriter& writer, CodeTree* node, RoomsByName& roomsByName);
+        void collectDynamicTransforms(std::map<Transform*, std::string>& names);
+        void collectTransformsInObjectGroup(ObjectGroup* group, std::map<Transform*, std::string>& names);
+
+        // Load-time context for the problems of the current load.
+        LevelReport* report = nullptr;
+        void problem(const std::string& member, const std::string& message);
+    };
+
+    // ---- the game object ------------------------------------------------------------------
+
+    static constexpr unsigned maxRooms = 9;
+    // Size of the per-frame collision list.
+    static constexpr unsigned maxFrameColliders = 1024;
+
+    bool resetLatch = false, helpLatch = false, strokeLatch = false, leverLatch = false;
+    CameraPath* currentCameraPath = nullptr;
+    Texture waterTexture;
+    World world;
+    World hudWorld;
+    Texture wallTexture;
+    Texture cliffTexture;
+    Texture blackTexture;
+    Texture seaweedTexture;
+    Texture keyTextures[4];
+    Texture ctrlTexture;
+    Texture controlsTexture;
+    Texture waterFrames[32];
+    int32_t waterFrame = 0;
+    Object3D quadMesh;
+    Object3D seaweedMesh;
+    Object3D wallMesh;
+    Object3D swimmerMesh;
+    Shader basicShader;
+    Shader waterShader;
+    Shader seaweedShader;
+    Shader underwaterShader;
+    Shader transitionShader;
+    float clock = 0;
+    float helpTimer = 0;
+    float helpDuration = 10;
+    Room rooms[maxRooms];
+    RoomsByName roomsByName;
+    Room* currentRoom = nullptr;
+    float transitionDuration = 0.7f;
+    ObjectApp seaweedObject;
+    ObjectApp borderObject;
+    ObjectApp waterBody;
+    ObjectApp blackQuad;
+    ObjectApp keyIcons[4];
+    ObjectApp ctrlIcon;
+    ObjectApp controlsPicture;
+    vec2f steering;
+    float viewWidth = 0, viewHeight = 0;
+    Swimmer swimmer;
+    std::list<std::pair<float, SwimmerTransform>> trail;
+    vec3f cameraEye;
+    Object3D topBorderMesh;
+    std::unique_ptr<Texture[]> levelTextures;
+    std::unique_ptr<ObjectApp[]> levelDisplayables;
+    std::unique_ptr<Object3D[]> levelModels;
+    unsigned levelTextureCount = 0, levelDisplayableCount = 0, levelModelCount = 0;
+
+    // Problems found by the last loadLevel.
+    LevelReport levelReport;
+
+    Kelmar() { app = this; }
+
+    // ---- application interface ----
+    bool init();
+    void onResize(int width, int height);
+    void prepare(float dt);
+    void render();
+    void reset();
+    void shutdown();
+
+    // ---- level ----
+    void loadLevel(const char* path);
+
+    // ---- swimmer collision response ----
+    void slidePlayer(const vec3f& start, vec3f& end, float r, Collider* list, unsigned int count);
+
+    // ---- borders ----
+    void buildTopBorderMesh();
+    void updateTopBorderMesh();
+
+    // ---- drawing ----
+    void renderObject(ObjectApp* app, Texture* texture, vec3f position);
+    void renderUnderwaterObject(ObjectApp* app, Texture* texture, vec3f position, float* M);
+
+    // ---- keys, changed by the code trees ----
+    void takeRedKey() { swimmer.redKey = true; }
+    void takeGreenKey() { swimmer.greenKey = true; }
+    void takeBlueKey() { swimmer.blueKey = true; }
+    void takeGoldKey() { swimmer.goldKey = true; }
+    void removeRedKey() { swimmer.redKey = false; }
+    void removeGreenKey() { swimmer.greenKey = false; }
+    void removeBlueKey() { swimmer.blueKey = false; }
+    void removeGoldKey() { swimmer.goldKey = false; }
+};
