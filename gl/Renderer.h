@@ -1,0 +1,77 @@
+#pragma once
+
+#include <vector>
+
+class GLWindow;
+
+// The thin graphics layer. One global instance, Renderer::renderer, owns the GPU buffers of
+// every mesh and hands out integer handles: a handle is a position in one of the two lists
+// and is never reused, so a deleted buffer keeps its (emptied) entry for the whole run.
+// The same header serves the OpenGL backend (gl/Renderer.cpp) and the headless backend
+// (headless/Renderer.cpp), which numbers handles the same way without a GPU.
+class Renderer {
+public:
+    // Selects a shader's vertex inputs: standardInputs gives "inVertex" (3), "inTexCoord" (2),
+    // "inColor" (3), "inNormal" (3); any other value gives none.
+    typedef unsigned VertexInputDesc;
+    static constexpr VertexInputDesc standardInputs = 0;
+
+    // One mesh's attribute buffers: buffer i holds attribute i of every vertex, tightly
+    // packed floats, never interleaved. An emptied entry (after delete) has count 0.
+    struct VertexInput {
+        std::vector<unsigned> ids;
+        unsigned count = 0;
+    };
+
+    std::vector<unsigned> buffers;
+    std::vector<VertexInput> vertexInputs;
+    GLWindow* window = nullptr;
+
+    static Renderer renderer;
+
+    // Loads the GL entry points and sets the fixed render state: depth test (LEQUAL),
+    // back-face culling, opaque white clear colour, alpha blending, texture unit 0, no
+    // shader bound. Must run once the context is current, before any GPU resource is made.
+    void init();
+
+    void enableDepthTest(bool on);
+    void enableDepthMask(bool on);
+    void clear();
+    void clearDepth();
+    void viewPort(int x, int y, int width, int height);
+
+    // One buffer per input, inputCount of them, each holding componentCounts[i] floats per
+    // vertex from data[i]. Returns the handle of the new vertex input.
+    int createVertexInputBuffer(unsigned vertexCount, const unsigned char* componentCounts,
+                                const float* const* data, unsigned inputCount);
+    // 16-bit indices. Returns the handle in `buffers`.
+    int createIndexBuffer(unsigned indexCount, const unsigned short* indices);
+
+    // Replace the whole store of buffer 0 (positions), 1 (texture coordinates) or 2 of a
+    // vertex input. An emptied or unknown handle is ignored.
+    void sendVerticesToBuffer(unsigned handle, const float* data, unsigned floatCount);
+    void sendUVsToBuffer(unsigned handle, const float* data, unsigned floatCount);
+    void sendDataToBuffer(unsigned handle, const float* data, unsigned floatCount);
+    void sendIndicesToBuffer(unsigned handle, const unsigned short* data, unsigned indexCount);
+
+    // Release the GPU storage; the entry stays so that no later buffer gets the same handle.
+    // Deleting twice, or an unknown handle, does nothing.
+    void deleteBuffer(unsigned handle);
+    void deleteVertexInputBuffer(unsigned handle);
+
+    // Each makes one empty buffer in `buffers` and returns its handle; the argument is unused.
+    int createVertexBuffer(unsigned size);
+    int createBuffer(unsigned size);
+    int createIndexBuffer(unsigned size);
+    int createUVBuffer(unsigned size);
+
+    unsigned getTextureID();
+    int getUniformID() { return 0; }
+
+    // The frame brackets of the shell; they change no state.
+    void beginFrame() {}
+    void endFrame() {}
+
+private:
+    void replaceVertexInputBuffer(unsigned handle, unsigned index, const float* data, unsigned floatCount);
+};
