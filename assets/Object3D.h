@@ -102,8 +102,8 @@ public:
 
     // Ray against the mesh placed by scale, then orientation, then position. distance gets the
     // nearest hit (-1 when none).
-    bool rayThroughMesh(vec3f& origin, vec3f& direction, vec3f& position, vec3f& scale, Quaternion& orientation,
-                        float* distance);
+    bool rayThroughMesh(vec3f& origin, vec3f& direction, vec3f& position, vec3f& scale,
+                        Quaternion& orientation, float* distance);
 
 private:
     bool fail(const std::string& path, const std::string& problem);
