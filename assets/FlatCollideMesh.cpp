@@ -1,0 +1,184 @@
+#include "FlatCollideMesh.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+namespace {
+
+float number(const rapidjson::Value& object, const char* name) {
+    if (!object.IsObject()) return 0.0f;
+    auto it = object.FindMember(name);
+    if (it == object.MemberEnd() || !it->value.IsNumber()) return 0.0f;
+    return static_cast<float>(it->value.GetDouble());
+}
+
+// -1 when absent or not an unsigned integer.
+int64_t indexValue(const rapidjson::Value& object, const char* name) {
+    if (!object.IsObject()) return -1;
+    auto it = object.FindMember(name);
+    if (it == object.MemberEnd() || !it->value.IsUint()) return -1;
+    return it->value.GetUint();
+}
+
+const rapidjson::Value& array(const rapidjson::Value& object, const char* name) {
+    static const rapidjson::Value empty(rapidjson::kArrayType);
+    auto it = object.FindMember(name);
+    if (it == object.MemberEnd() || !it->value.IsArray()) return empty;
+    return it->value;
+}
+
+} // namespace
+
+void FlatCollideMesh::clear() {
+    circleX.clear();
+    circleY.clear();
+    circleRadius.clear();
+    pointX.clear();
+    pointY.clear();
+    segments.clear();
+    nbCircles = nbSegments = nbPoints = 0;
+}
+
+bool FlatCollideMesh::load(const std::string& path) {
+    if (path.find(".json", 1) != std::string::npos) return loadJSON(path);
+    return loadBIN(path);
+}
+
+bool FlatCollideMesh::loadBIN(const std::string&) {
+    return true;
+}
+
+bool FlatCollideMesh::loadJSON(const std::string& path) {
+    clear();
+    lastError.clear();
+    auto fail = [&](const std::string& problem) {
+        clear();
+        lastError = path + ": " + problem;
+        std::cerr << lastError << std::endl;
+        return false;
+    };
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return fail("cannot open the collider file");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+
+    rapidjson::Document doc;
+    doc.Parse(text.c_str(), text.size());
+    if (doc.HasParseError()) {
+        std::ostringstream msg;
+        msg << "not valid JSON at offset " << doc.GetErrorOffset() << ": "
+            << rapidjson::GetParseError_En(doc.GetParseError());
+        return fail(msg.str());
+    }
+    if (!doc.IsObject()) return true;
+    auto collider = doc.FindMember("collider");
+    if (collider == doc.MemberEnd() || !collider->value.IsObject()) return true;
+    const rapidjson::Value& c = collider->value;
+
+    for (const rapidjson::Value& v : array(c, "vertices").GetArray()) {
+        pointX.push_back(number(v, "x"));
+        pointY.push_back(number(v, "y"));
+    }
+    nbPoints = static_cast<uint32_t>(pointX.size());
+
+    const rapidjson::Value& indices = array(c, "indices");
+    for (rapidjson::SizeType i = 0; i < indices.Size(); ++i) {
+        const int64_t a = indexValue(indices[i], "a");
+        const int64_t b = indexValue(indices[i], "b");
+        if (a < 0 || b < 0 || a >= nbPoints || b >= nbPoints) {
+            return fail("\"collider\".\"indices\"[" + std::to_string(i) + "] must name two of the " +
+                        std::to_string(nbPoints) + " \"vertices\"");
+        }
+        segments.emplace_back(static_cast<uint32_t>(a), static_cast<uint32_t>(b));
+    }
+    nbSegments = static_cast<uint32_t>(segments.size());
+
+    for (const rapidjson::Value& circle : array(c, "circles").GetArray()) {
+        circleX.push_back(number(circle, "x"));
+        circleY.push_back(number(circle, "y"));
+        circleRadius.push_back(number(circle, "radius"));
+    }
+    nbCircles = static_cast<uint32_t>(circleX.size());
+    return true;
+}
+
+void FlatCollideMesh::getPoint(float* x1, float* y1, float* x2, float* y2, unsigned i) const {
+    const auto& [a, b] = segments[i];
+    *x1 = pointX[a];
+    *y1 = pointY[a];
+    *x2 = pointX[b];
+    *y2 = pointY[b];
+}
+
+// ------------------------------------------------------------------------------------------------
+// Animation
+
+bool FlatCollideMesh::FlatCollideMeshAnimation::fits(unsigned lastKeyFrame, const FlatCollideMesh* outline) {
+    if (!outline || lastKeyFrame >= keyFrameCount || lastKeyFrame >= startTimes.size()) return false;
+    const size_t circles = size_t(lastKeyFrame + 1) * outline->nbCircles;
+    const size_t points = size_t(lastKeyFrame + 1) * outline->nbPoints;
+    if (keyCircleX.size() < circles || keyCircleY.size() < circles || keyCircleRadius.size() < circles ||
+        keyPointX.size() < points || keyPointY.size() < points)
+        return false;
+    currentCircleX.resize(outline->nbCircles);
+    currentCircleY.resize(outline->nbCircles);
+    currentCircleRadius.resize(outline->nbCircles);
+    currentPointX.resize(outline->nbPoints);
+    currentPointY.resize(outline->nbPoints);
+    return true;
+}
+
+void FlatCollideMesh::FlatCollideMeshAnimation::calculateFrameMesh(unsigned animation, float time,
+                                                                   FlatCollideMesh* outline) {
+    if (animation >= animationCount || animation >= firstKeyFrames.size()) return;
+    const uint32_t firstKey = firstKeyFrames[animation];
+    const uint32_t end = animation + 1u < animationCount ? firstKeyFrames[animation + 1] : keyFrameCount;
+    if (end <= firstKey) return;
+    const uint32_t lastKey = end - 1;
+    if (!fits(lastKey, outline)) return;
+    if (time <= 0.0f || time <= startTimes[firstKey]) {
+        copyFrameToCurrentFrame(firstKey, outline);
+        return;
+    }
+    if (time >= startTimes[lastKey]) {
+        copyFrameToCurrentFrame(lastKey, outline);
+        return;
+    }
+    uint32_t k = firstKey;
+    while (time > startTimes[k])
+        ++k;
+    calculateIntermediateFrame(k - 1, time, outline);
+}
+
+void FlatCollideMesh::FlatCollideMeshAnimation::copyFrameToCurrentFrame(unsigned keyFrame,
+                                                                        FlatCollideMesh* outline) {
+    if (!fits(keyFrame, outline)) return;
+    const size_t c = outline->nbCircles, p = outline->nbPoints;
+    std::copy_n(keyCircleX.begin() + keyFrame * c, c, currentCircleX.begin());
+    std::copy_n(keyCircleY.begin() + keyFrame * c, c, currentCircleY.begin());
+    std::copy_n(keyCircleRadius.begin() + keyFrame * c, c, currentCircleRadius.begin());
+    std::copy_n(keyPointX.begin() + keyFrame * p, p, currentPointX.begin());
+    std::copy_n(keyPointY.begin() + keyFrame * p, p, currentPointY.begin());
+}
+
+void FlatCollideMesh::FlatCollideMeshAnimation::calculateIntermediateFrame(unsigned keyFrame, float time,
+                                                                           FlatCollideMesh* outline) {
+    if (!fits(keyFrame + 1, outline)) return;
+    const float s = (time - startTimes[keyFrame]) / (startTimes[keyFrame + 1] - startTimes[keyFrame]);
+    auto blend = [&](const std::vector<float>& keys, std::vector<float>& current, size_t n) {
+        const float* a = keys.data() + keyFrame * n;
+        const float* b = a + n;
+        for (size_t i = 0; i < n; ++i)
+            current[i] = a[i] + s * (b[i] - a[i]);
+    };
+    blend(keyCircleX, currentCircleX, outline->nbCircles);
+    blend(keyCircleY, currentCircleY, outline->nbCircles);
+    blend(keyCircleRadius, currentCircleRadius, outline->nbCircles);
+    blend(keyPointX, currentPointX, outline->nbPoints);
+    blend(keyPointY, currentPointY, outline->nbPoints);
+}
