@@ -1,0 +1,177 @@
+// Start-up, reset, window size and shutdown of the game object.
+#include <string>
+
+#include "FlatCollideMesh.h"
+#include "Kelmar.h"
+#include "Renderer.h"
+
+namespace {
+
+const char* const levelPath = "data/Kelmar/level.json";
+
+using Uniforms = std::initializer_list<Shader::UniformLayout>;
+
+void setUpShader(Shader& shader, const char* path, Uniforms uniforms) {
+    shader.load(path);
+    shader.setInput(Renderer::standardInputs, uniforms.begin(), static_cast<unsigned>(uniforms.size()));
+    shader.compile();
+}
+
+Shader::UniformLayout u(const char* name, unsigned short size) {
+    Shader::UniformLayout l;
+    l.name = name;
+    l.size = size;
+    return l;
+}
+
+// Loads a picture, keeps it on the GPU only.
+void upload(Texture& texture, const char* path) {
+    texture.load(path);
+    texture.loadToGPU();
+    texture.deletePixels();
+}
+
+void loadMesh(Object3D& mesh, const char* path) {
+    mesh.load(path);
+    mesh.genBuffers();
+}
+
+} // namespace
+
+bool Kelmar::init() {
+    resetLatch = helpLatch = strokeLatch = leverLatch = false;
+    levelTextures.reset();
+    levelDisplayables.reset();
+    levelModels.reset();
+    levelTextureCount = levelDisplayableCount = levelModelCount = 0;
+
+    CodeTree::initPool();
+
+    const char* const keyPaths[4] = {"data/redkey.png", "data/greenkey.png", "data/bluekey.png",
+                                     "data/goldkey.png"};
+    waterTexture.load("data/water.png");
+    wallTexture.load("data/wall.bmp");
+    cliffTexture.load("data/cliff.png");
+    blackTexture.load("data/blackpixel.bmp");
+    seaweedTexture.load("data/seaweed.png");
+    for (int i = 0; i < 4; ++i)
+        keyTextures[i].load(keyPaths[i]);
+    ctrlTexture.load("data/ctrl.png");
+    controlsTexture.load("data/swimmingcontrols.png");
+    fontTexture.load("data/font.bmp.fnt");
+    woodTexture.load("data/wood.bmp");
+    refractionTexture.load("data/underwaterRefraction.png");
+    waterFrame = 0;
+
+    for (int i = 0; i < 32; ++i) {
+        std::string path = "data/water2/" + std::to_string(i + 1) + ".png";
+        upload(waterFrames[i], path.c_str());
+        waterFrames[i].setWrapMode(Texture::Repeat);
+    }
+
+    Texture* const builtIn[] = {&waterTexture,   &wallTexture,      &cliffTexture,    &blackTexture,
+                                &seaweedTexture, &keyTextures[0],   &keyTextures[1],  &keyTextures[2],
+                                &keyTextures[3], &ctrlTexture,      &controlsTexture, &fontTexture,
+                                &woodTexture,    &refractionTexture};
+    for (Texture* t : builtIn) {
+        t->loadToGPU();
+        t->deletePixels();
+    }
+    cliffTexture.setWrapMode(Texture::Repeat);
+    wallTexture.setWrapMode(Texture::Repeat);
+    wallTexture.smooth(false);
+    woodTexture.setWrapMode(Texture::Repeat);
+    woodTexture.smooth(false);
+    refractionTexture.setWrapMode(Texture::Repeat);
+
+    loadMesh(quadMesh, "data/quad.json");
+    loadMesh(seaweedMesh, "data/meshes/display/seaweed.json");
+    loadMesh(swimmerMesh, "data/meshes/display/swimmer.json");
+    loadMesh(wallMesh, "data/meshes/display/wall.json");
+    loadMesh(tallWallMesh, "data/meshes/display/tallWall.json");
+    loadMesh(floorWoodMesh, "data/meshes/display/floorWood.json");
+    // Read at start-up like the other games' outlines; the underwater game tests nothing
+    // against it.
+    FlatCollideMesh quadCollider;
+    quadCollider.load("data/meshes/colliders/quadCollider.json");
+
+    waterBody.init(0, 0, -20, &wallMesh, &waterTexture);
+    waterBody.setScale(50, 50, 10);
+    borderObject.init(0, 0, -20, &wallMesh, &cliffTexture);
+    borderObject.setScale(1, 10, 10);
+    ctrlIcon.init(0, 0, 1, &quadMesh, &ctrlTexture);
+    controlsPicture.init(0, 0, 1, &quadMesh, &controlsTexture);
+    blackQuad.init(0, 0, 1, &quadMesh, &blackTexture);
+    for (int i = 0; i < 4; ++i) {
+        keyIcons[i].init(0, 0, 1, &quadMesh, &keyTextures[i]);
+        keyIcons[i].setScale(1, 2, 2);
+    }
+    seaweedObject.init(0, 0, 0, &seaweedMesh, &seaweedTexture);
+    seaweedObject.setAnchor(0.5f, 0.5f, 0);
+
+    reset();
+
+    setUpShader(basicShader, "data/shaders/basic-fixed", {u("mvMat", 16), u("projMat", 16)});
+    setUpShader(underwaterShader, "data/shaders/basic-fixed-underwater",
+                {u("mvMat", 16), u("projMat", 16), u("modelMat", 16), u("inverseModelMat", 9),
+                 u("refractionModelMat", 16), u("lightDirection", 3)});
+    setUpShader(waterShader, "data/shaders/water", {u("mvMat", 16), u("projMat", 16)});
+    setUpShader(seaweedShader, "data/shaders/seaweed", {u("mvMat", 16), u("projMat", 16), u("offset", 3)});
+    setUpShader(transitionShader, "data/shaders/room-transition",
+                {u("mvMat", 16), u("projMat", 16), u("ratio", 1)});
+    setUpShader(gameoverShader, "data/shaders/gameover-fixed", {u("mvMat", 16), u("projMat", 16)});
+    setUpShader(refractionShader, "data/shaders/underwaterRefraction",
+                {u("mvMat", 16), u("projMat", 16), u("refractionModelMat", 16), u("inverseModelMat", 9),
+                 u("lightDirection", 3), u("offset", 2)});
+
+    swimmer.strokeFactor = 1;
+    swimmer.strokeDirection = vec3f(0, 0, 0);
+    swimmer.velocity = vec3f(0, 0, 0);
+    swimmer.position.x = 25;
+    swimmer.position.y = 25;
+    swimmer.previousPosition = swimmer.position + vec3f(10, 10, 0);
+    swimmer.animationTime = 0;
+    swimmer.redKey = swimmer.greenKey = swimmer.blueKey = swimmer.goldKey = false;
+    swimmer.charge = 0;
+    transitionDuration = 0.7f;
+    helpDuration = 10;
+    helpTimer = 0;
+
+    buildTopBorderMesh();
+
+    currentCameraPath = nullptr;
+    // Without a single room there is nothing to swim in: the level could not be loaded.
+    return !roomsByName.empty();
+}
+
+void Kelmar::reset() {
+    // A path of the previous load would point at a released record.
+    currentCameraPath = nullptr;
+    loadLevel(levelPath);
+    for (unsigned i = 0; i < maxRooms; ++i)
+        rooms[i].seed = i < 8 ? 100 * static_cast<int32_t>(i + 1) : 40;
+    swimmer.body.init(0, 0, 0, &swimmerMesh, &wallTexture);
+    swimmer.body.setAnchor(1, 1, 0);
+    swimmer.position = vec3f(0, 0, -5);
+    clock = 0;
+    // The swimmer is back in the first room: its border follows (the start-up build does this
+    // itself, after the first reset).
+    if (!topBorderMesh.points.empty()) updateTopBorderMesh();
+}
+
+void Kelmar::onResize(int width, int height) {
+    Renderer::renderer.viewPort(0, 0, width, height);
+    world.loadIdentityProjection();
+    hudWorld.loadIdentityModelView();
+    hudWorld.loadIdentityProjection();
+    viewWidth = static_cast<float>(width);
+    viewHeight = static_cast<float>(height);
+    world.lookAt(15, 0, 0, 0, 0, -10, 0, 10, 0);
+    hudWorld.orthographicProjection(0, 20, 0, 11.25f, -2, 10);
+}
+
+void Kelmar::shutdown() {
+    waterTexture.unloadFromGPU();
+    wallTexture.unloadFromGPU();
+    blackTexture.unloadFromGPU();
+}

@@ -1,0 +1,199 @@
+// One frame's picture: the trailing camera, the room's passes, then the overlays.
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "Kelmar.h"
+#include "Matrix.h"
+#include "Quaternion.h"
+#include "Renderer.h"
+#include "TrailCamera.h"
+
+namespace {
+
+constexpr float cameraDistance = 5;
+constexpr float cameraHeight = 2;
+constexpr float bobbing = 1.0f / 3.0f;
+
+// The smoothed camera up, kept for the whole run from the first frame on.
+std::optional<vec3f> oldSwimmerUp;
+
+bool hasNaN(const vec3f& v) {
+    return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z);
+}
+
+} // namespace
+
+void Kelmar::renderObject(ObjectApp* app, Texture* texture, vec3f position) {
+    texture->bind(0);
+    app->position() = position;
+    app->renderWithPreviousTexture(world.getMVMat());
+    app->position() = vec3f(0, 0, 0);
+}
+
+void Kelmar::renderUnderwaterObject(ObjectApp* app, Texture* texture, vec3f position, float* M) {
+    texture->bind(0);
+    app->position() = position;
+    float model[16], refraction[16];
+    app->modelMatrix(model);
+    mulMat(M, model, refraction);
+    if (Shader::bound != nullptr) Shader::bound->sendMatrix4x4("refractionModelMat", refraction);
+    app->renderWithPreviousTexture(world.getMVMat());
+    app->position() = vec3f(0, 0, 0);
+}
+
+void Kelmar::render() {
+    if (currentRoom == nullptr) return;
+    Renderer& gpu = Renderer::renderer;
+
+    // ---- camera ----
+    vec3f lastForward = world.getForward();
+    basicShader.bind();
+    gpu.clear();
+    world.loadIdentityModelView();
+    world.loadIdentityProjection();
+    world.perspectiveProjection(90, viewWidth / viewHeight, 0.2f, 1000);
+
+    vec3f D = swimmerFacing(swimmer.yaw, swimmer.pitch);
+    vec3f U = swimmerUp(swimmer.yaw, swimmer.pitch);
+    if (!oldSwimmerUp) oldSwimmerUp = U;
+    D = smoothForward(lastForward, D);
+
+    trail.emplace_back(clock, SwimmerTransform{swimmer.position, U});
+    vec3f base = trailBase(trail, swimmer.position);
+    U = smoothUp(*oldSwimmerUp, U);
+
+    base = base - D * cameraDistance;
+    vec3f offset = U * cameraHeight;
+    vec3f flat(lastForward.x, lastForward.y, 0);
+    flat.normalize();
+    if (!(flat == lastForward) && hasNaN(offset)) std::puts("chelou3");
+    vec3f eye = base + offset;
+    vec3f target = base + D + offset;
+    vec3f up = U;
+    cameraEye = eye;
+    if (currentCameraPath != nullptr && cameraPathPose(*currentCameraPath, eye, target, up)) cameraEye = eye;
+    world.lookAt(eye.x, eye.y, eye.z, target.x, target.y, target.z, up.x, up.y, up.z);
+    oldSwimmerUp = U;
+
+    // ---- scene ----
+    Room& R = *currentRoom;
+    const vec3f E = cameraEye;
+    gpu.enableDepthMask(true);
+
+    underwaterShader.bind();
+    waterFrames[waterFrame / 2].bind(1);
+    vec3f light(0.5f, 1, -2);
+    light.normalize();
+    underwaterShader.sendVector3D("lightDirection", light);
+    underwaterShader.sendMatrix4x4("projMat", world.getProjMat());
+    // The refraction turns the light's direction straight down.
+    float M[16];
+    identity(M);
+    vec3f down(0, 0, -1);
+    quaternionToMatrix4x4(Quaternion::fromTo(light, down), M);
+
+    Shader& borderShader = E.z <= 1 ? underwaterShader : basicShader;
+    borderShader.bind();
+    borderShader.sendMatrix4x4("projMat", world.getProjMat());
+    borderObject.setAnchor(0, 0, 0);
+    borderObject.setScale(1, 1, 1);
+    borderObject.setObject3D(&topBorderMesh);
+    renderObject(&borderObject, &cliffTexture, vec3f(0, 0, 0));
+
+    underwaterShader.bind();
+    underwaterShader.sendMatrix4x4("projMat", world.getProjMat());
+    // Drawn from the last static object to the first; taken collectibles are gone.
+    for (unsigned i = R.staticObjectCount; i-- > 0;) {
+        KelmarDisplayable& object = R.staticObjects[i];
+        if (object.model == nullptr || object.texture == nullptr) continue;
+        bool taken = false;
+        for (unsigned c = 0; c < R.collectibleCount && !taken; ++c)
+            taken = R.collectibles[c].taken && R.collectibles[c].displayable == &object;
+        if (taken) continue;
+        object.model->setOrientation(object.orientation());
+        renderUnderwaterObject(object.model, object.texture, object.position(), M);
+    }
+
+    ObjectApp& body = swimmer.body;
+    body.x() = swimmer.position.x;
+    body.y() = swimmer.position.y;
+    body.z() = swimmer.position.z + std::cos(swimmer.animationTime) * bobbing;
+    renderUnderwaterObject(&body, body.getTexture(), body.position(), M);
+
+    if (R.meshApp.getObject3D() != nullptr && R.meshApp.getTexture() != nullptr)
+        renderUnderwaterObject(&R.meshApp, R.meshApp.getTexture(), R.meshApp.position(), M);
+
+    waterFrame += 1;
+    if (waterFrame > 63) waterFrame = 0;
+
+    seaweedTexture.bind(0);
+    seaweedShader.bind();
+    seaweedShader.sendMatrix4x4("projMat", world.getProjMat());
+    for (Seaweed& s : R.seaweeds) {
+        seaweedShader.sendVector3D("offset", s.offset);
+        seaweedObject.addPitch(s.tilt.y);
+        seaweedObject.addRoll(s.tilt.x);
+        renderObject(&seaweedObject, &seaweedTexture, s.position);
+    }
+
+    if (E.z > 1 || (E.z < 0 && E.y < 0)) {
+        waterShader.bind();
+        waterShader.sendMatrix4x4("projMat", world.getProjMat());
+        waterBody.x() = R.left;
+        waterBody.y() = R.bottom;
+        waterBody.setScale((R.right - R.left) / 2, (R.top - R.bottom) / 2, 10);
+        waterBody.render(world.getMVMat());
+    }
+
+    // ---- overlays ----
+    gpu.enableDepthMask(false);
+    gpu.enableDepthTest(false);
+
+    if (R.transitioning || R.entryTransition) {
+        transitionShader.bind();
+        float ratio = R.transitioning ? R.transitionTime / transitionDuration
+                                      : (transitionDuration - R.transitionTime) / transitionDuration;
+        transitionShader.sendFloat("ratio", ratio);
+        transitionShader.sendMatrix4x4("projMat", hudWorld.getProjMat());
+        blackQuad.x() = -16.5f;
+        blackQuad.y() = -12;
+        blackQuad.setScale(40, 30, 1);
+        blackQuad.render(hudWorld.getMVMat());
+    }
+
+    if (helpTimer < helpDuration) {
+        transitionShader.bind();
+        transitionShader.sendMatrix4x4("projMat", hudWorld.getProjMat());
+        // The picture fades out over its last 2 seconds.
+        float ratio = helpTimer >= helpDuration - 2 ? (helpDuration - helpTimer) / 2 : 1.0f;
+        transitionShader.sendFloat("ratio", ratio);
+        controlsPicture.x() = 6;
+        controlsPicture.y() = 2;
+        controlsPicture.setScale(8, 2, 1);
+        controlsPicture.render(hudWorld.getMVMat());
+    }
+
+    basicShader.bind();
+    basicShader.sendMatrix4x4("projMat", hudWorld.getProjMat());
+    for (unsigned i = 0; i < R.leverCount; ++i) {
+        const Lever& lever = R.levers[i];
+        if (!lever.mechanism.moving && lever.interactionAABB.containsPoint(swimmer.position)) {
+            ctrlIcon.x() = 3;
+            ctrlIcon.y() = 2;
+            ctrlIcon.render(hudWorld.getMVMat());
+        }
+    }
+    const bool held[4] = {swimmer.redKey, swimmer.greenKey, swimmer.blueKey, swimmer.goldKey};
+    const float keyY[4] = {8, 6, 4, 2};
+    for (int i = 0; i < 4; ++i) {
+        if (!held[i]) continue;
+        keyIcons[i].x() = 2;
+        keyIcons[i].y() = keyY[i];
+        keyIcons[i].render(hudWorld.getMVMat());
+    }
+
+    gpu.enableDepthMask(true);
+    gpu.enableDepthTest(true);
+}
