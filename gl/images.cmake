@@ -1,0 +1,5 @@
+# Image readers, textures and World.
+list(APPEND platform_sources
+  ${CMAKE_CURRENT_LIST_DIR}/Image.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Texture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/World.cpp)
