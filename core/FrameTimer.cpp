@@ -1,0 +1,43 @@
+#include "FrameTimer.h"
+
+#include <chrono>
+#include <thread>
+
+FrameTimer::FrameTimer() : frequency(1000000) {
+    counter = [] {
+        using namespace std::chrono;
+        return static_cast<int64_t>(
+            duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+    };
+    sleep = [](unsigned milliseconds) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    };
+}
+
+float FrameTimer::elapsedSeconds(int64_t from, int64_t to, int64_t frequency) {
+    int64_t microseconds = (to - from) * 1000000 / frequency;
+    return static_cast<float>(microseconds) / 1000000.0f;
+}
+
+void FrameTimer::start() {
+    if (fixedStep <= 0.0f) last = counter();
+    now = last;
+}
+
+bool FrameTimer::advance(bool active, float& dt) {
+    if (fixedStep > 0.0f) {
+        if (active) dt = fixedStep;
+        return active;
+    }
+    now = counter();
+    if (active) {
+        dt = elapsedSeconds(last, now, frequency);
+        while (dt < minimumFrameSeconds) {
+            sleep(waitStepMilliseconds);
+            now = counter();
+            dt = elapsedSeconds(last, now, frequency);
+        }
+    }
+    last = now;
+    return active;
+}

@@ -1,0 +1,174 @@
+#include "GLShader.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "GLExtensions.h"
+
+void Shader::release() {
+    if (bound == this) bound = nullptr;
+    if (!ids) return;
+    // Nothing was made on the GPU when load never ran (or no context ever existed).
+    if (ids->program != 0 || ids->vertexShader != 0 || ids->fragmentShader != 0) {
+        if (glUseProgram) glUseProgram(0);
+        if (ids->program != 0) {
+            if (ids->vertexShader != 0) glDetachShader(ids->program, ids->vertexShader);
+            if (ids->fragmentShader != 0) glDetachShader(ids->program, ids->fragmentShader);
+        }
+        if (glDeleteShader) {
+            if (ids->vertexShader != 0) glDeleteShader(ids->vertexShader);
+            if (ids->fragmentShader != 0) glDeleteShader(ids->fragmentShader);
+        }
+        if (ids->program != 0 && glDeleteProgram) glDeleteProgram(ids->program);
+    }
+    ids.reset();
+}
+
+bool Shader::load(const std::string& baseName) {
+    if (!ids || ids->program != 0) {
+        // Loading again replaces the previous program instead of leaking it.
+        release();
+        ids = std::make_unique<GLShaderIds>();
+    }
+    ids->vertexShader = glCreateShader(GL_VERTEX_SHADER);
+    ids->fragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
+    ids->program = glCreateProgram();
+
+    std::string vertexSource = loadShader(baseName + ".vert");
+    std::string fragmentSource = loadShader(baseName + ".frag");
+    const char* vertexText = vertexSource.c_str();
+    const char* fragmentText = fragmentSource.c_str();
+    glShaderSource(ids->vertexShader, 1, &vertexText, nullptr);
+    glShaderSource(ids->fragmentShader, 1, &fragmentText, nullptr);
+    return true;
+}
+
+// Compiles one stage; on failure writes the compiler's log and deletes the object, unless
+// the driver gave no log.
+static void compileStage(GLuint& shader, const char* stageName, int stageNumber) {
+    glCompileShader(shader);
+    GLint status = 1;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    if (status == 1) return;
+    GLint logLength = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &logLength);
+    if (logLength == 0) return;
+    std::vector<char> log(static_cast<size_t>(logLength) + 1, '\0');
+    glGetShaderInfoLog(shader, logLength, nullptr, log.data());
+    std::printf("Could not compile %s %d:\n%s\n", stageName, stageNumber, log.data());
+    std::fflush(stdout);
+    glDeleteShader(shader);
+    shader = 0;
+}
+
+bool Shader::compile() {
+    if (!ids) return true;
+    compileStage(ids->vertexShader, "vertexShader", GL_VERTEX_SHADER);
+    compileStage(ids->fragmentShader, "fragmentShader", GL_FRAGMENT_SHADER);
+    glAttachShader(ids->program, ids->vertexShader);
+    glAttachShader(ids->program, ids->fragmentShader);
+    glLinkProgram(ids->program);
+    GLint linked = 0;
+    glGetProgramiv(ids->program, GL_LINK_STATUS, &linked);
+    if (linked == 0) {
+        std::printf("programme non linke\n");
+        std::fflush(stdout);
+    }
+    return true;
+}
+
+void Shader::bind() {
+    if (bound) bound->unbind();
+    glUseProgram(programId());
+    for (UniformLayout& input : inputs) {
+        input.location = glGetAttribLocation(programId(), input.name.c_str());
+        // An attribute the program does not use (-1) has no array to enable.
+        if (input.location >= 0) glEnableVertexAttribArray(static_cast<GLuint>(input.location));
+    }
+    for (UniformLayout& uniform : uniforms)
+        uniform.location = glGetUniformLocation(programId(), uniform.name.c_str());
+    bound = this;
+}
+
+void Shader::unbind() {
+    for (const UniformLayout& input : inputs) {
+        if (input.location >= 0) glDisableVertexAttribArray(static_cast<GLuint>(input.location));
+    }
+}
+
+void Shader::sendMatrix4x4(const char* name, const float* m) {
+    int location = findUniformLocation(name);
+    if (location != -1) glUniformMatrix4fv(location, 1, GL_FALSE, m);
+}
+
+void Shader::sendMatrix3x3(const char* name, const float* m) {
+    int location = findUniformLocation(name);
+    if (location != -1) glUniformMatrix3fv(location, 1, GL_FALSE, m);
+}
+
+void Shader::sendFloat(const char* name, float v) {
+    int location = findUniformLocation(name);
+    if (location != -1) glUniform1f(location, v);
+}
+
+void Shader::sendVector2D(const char* name, vec2f v) {
+    int location = findUniformLocation(name);
+    if (location != -1) glUniform2f(location, v.x, v.y);
+}
+
+void Shader::sendVector3D(const char* name, vec3f v) {
+    int location = findUniformLocation(name);
+    if (location != -1) glUniform3f(location, v.x, v.y, v.z);
+}
+
+void Shader::sendVector4D(const char* name, const float* v) {
+    int location = findUniformLocation(name);
+    if (location != -1) glUniform4f(location, v[0], v[1], v[2], v[3]);
+}
+
+static void pointAttribute(int location, int components) {
+    if (location < 0) return;
+    glVertexAttribPointer(static_cast<GLuint>(location), components, GL_FLOAT, GL_FALSE, 0, nullptr);
+}
+
+void Shader::bindVertexInput(int handle) {
+    const std::vector<Renderer::VertexInput>& table = Renderer::renderer.vertexInputs;
+    if (handle < 0 || static_cast<size_t>(handle) >= table.size()) return;
+    const Renderer::VertexInput& vertexInput = table[static_cast<size_t>(handle)];
+    // A mesh with more buffers than this shader has inputs feeds only the inputs it has.
+    for (unsigned i = 0; i < vertexInput.count && i < inputs.size(); ++i) {
+        glBindBuffer(GL_ARRAY_BUFFER, vertexInput.ids[i]);
+        pointAttribute(inputs[i].location, inputs[i].size);
+    }
+}
+
+static bool bindArrayBuffer(int handle) {
+    const std::vector<unsigned>& buffers = Renderer::renderer.buffers;
+    if (handle < 0 || static_cast<size_t>(handle) >= buffers.size()) return false;
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[static_cast<size_t>(handle)]);
+    return true;
+}
+
+void Shader::bindVertices(int handle) {
+    if (bindArrayBuffer(handle)) pointAttribute(findInputLocation("inVertex"), 3);
+}
+
+void Shader::bindUVs(int handle) {
+    if (bindArrayBuffer(handle)) pointAttribute(findInputLocation("inTexCoord"), 2);
+}
+
+void Shader::bindBuffer(int handle, const char* name, int components) {
+    if (bindArrayBuffer(handle)) pointAttribute(findInputLocation(name), components);
+}
+
+void Shader::drawIndexed(int indexBufferHandle, int indexCount) {
+    const std::vector<unsigned>& buffers = Renderer::renderer.buffers;
+    if (indexBufferHandle < 0 || static_cast<size_t>(indexBufferHandle) >= buffers.size()) return;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[static_cast<size_t>(indexBufferHandle)]);
+    drawIndexed(indexCount);
+}
+
+void Shader::drawIndexed(int indexCount) {
+    if (indexCount <= 0) return;
+    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "vec2f.h"
+
+// One set of control values of the virtual game pad.
+struct InputState {
+    vec2f leftStick;
+    vec2f rightStick;
+    vec2f dPad;
+    bool buttonA = false;
+    bool buttonB = false;
+    bool buttonX = false;
+    bool buttonY = false;
+    bool buttonL1 = false;
+    bool buttonR1 = false;
+    bool buttonL3 = false;
+    bool buttonR3 = false;
+    bool mouseLeft = false;
+    vec2f mousePosition;
+};
+
+// The keys the pad reads.
+enum class InputKey { Space, LeftControl, F1, F2, F3, F4, Left, Right, Up, Down };
+constexpr int inputKeyCount = 10;
+
+// The name of a key as scripts write it ("space", "lctrl", "f1" ... "left", "up"), and back.
+const char* inputKeyName(InputKey key);
+bool inputKeyFromName(std::string_view name, InputKey& key);
+
+// Whether a key is down at this very moment. The window installs the platform's keyboard
+// state; tests and replays install their own.
+using KeyStateSource = std::function<bool(InputKey)>;
+
+// Keyboard and mouse presented as a game pad. pollAll() reads every key's state at the
+// moment of the call (no buffered events, no edge detection) and publishes the mouse values
+// the window has put into `pending`. Values read through the accessors change only there.
+class InputManager {
+public:
+    InputState pending;
+    InputState current;
+    // No source: every key reads as up.
+    KeyStateSource keyDown;
+
+    void pollAll();
+
+    const vec2f& leftStick() const { return current.leftStick; }
+    const vec2f& rightStick() const { return current.rightStick; }
+    const vec2f& dPad() const { return current.dPad; }
+    bool buttonA() const { return current.buttonA; }
+    bool buttonB() const { return current.buttonB; }
+    bool buttonX() const { return current.buttonX; }
+    bool buttonY() const { return current.buttonY; }
+    bool buttonL1() const { return current.buttonL1; }
+    bool buttonR1() const { return current.buttonR1; }
+    bool buttonL3() const { return current.buttonL3; }
+    bool buttonR3() const { return current.buttonR3; }
+    bool mouseLeft() const { return current.mouseLeft; }
+    const vec2f& mousePosition() const { return current.mousePosition; }
+};
+
+extern InputManager inputManager;

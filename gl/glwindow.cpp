@@ -1,0 +1,173 @@
+#include "glwindow.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "InputManager.h"
+
+namespace {
+
+constexpr SDL_Scancode keyScancodes[inputKeyCount] = {
+    SDL_SCANCODE_SPACE, SDL_SCANCODE_LCTRL, SDL_SCANCODE_F1,    SDL_SCANCODE_F2, SDL_SCANCODE_F3,
+    SDL_SCANCODE_F4,    SDL_SCANCODE_LEFT,  SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN};
+
+// The keyboard as SDL last saw it: processEvents runs at the top of every pass, so this is
+// the state of the current frame, not a replay of buffered key events.
+bool sdlKeyDown(InputKey key) {
+    int index = static_cast<int>(key);
+    if (index < 0 || index >= inputKeyCount) return false;
+    const Uint8* state = SDL_GetKeyboardState(nullptr);
+    return state && state[keyScancodes[index]] != 0;
+}
+
+void setContextAttributes(int major, int minor) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, minor);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BUFFER_SIZE, 32);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+} // namespace
+
+GLWindow::~GLWindow() {
+    releaseContext();
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+    if (cursorHidden) SDL_ShowCursor(SDL_ENABLE);
+    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool GLWindow::create(int width, int height, int /*bitsPerPixel*/, bool fullscreenRequested) {
+    fullscreen = fullscreenRequested;
+    if (!videoStarted) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        videoStarted = true;
+    }
+
+    SDL_GL_ResetAttributes();
+    setContextAttributes(3, 0);
+    window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (!window) return false;
+
+    if (fullscreen) {
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
+            SDL_ShowSimpleMessageBox(0, "", "Display mode failed", nullptr);
+            fullscreen = false;
+        } else {
+            SDL_ShowCursor(SDL_DISABLE);
+            cursorHidden = true;
+        }
+    }
+
+    context = SDL_GL_CreateContext(window);
+    legacyContext = false;
+    if (!context) {
+        std::fputs("OpenGL 3.0 is not supported, falling back to GL 2.1\n", stderr);
+        std::fflush(stderr);
+        SDL_GL_ResetAttributes();
+        setContextAttributes(2, 1);
+        context = SDL_GL_CreateContext(window);
+        legacyContext = true;
+    }
+    // With no context at all nothing could be drawn: report it as a failed creation.
+    if (!context) {
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        return false;
+    }
+    SDL_GL_MakeCurrent(window, context);
+    running = true;
+
+    SDL_ShowWindow(window);
+    // The first size notification, as the window gets its size while being shown; it reaches
+    // the application before the application has initialised anything.
+    SDL_GetWindowSize(window, &clientWidth, &clientHeight);
+    if (eventHandler) eventHandler->onResize(clientWidth, clientHeight);
+
+    inputManager.pending.mouseLeft = false;
+    if (!inputManager.keyDown) inputManager.keyDown = sdlKeyDown;
+    return true;
+}
+
+void GLWindow::destroy() {
+    if (!fullscreen) return;
+    if (window) SDL_SetWindowFullscreen(window, 0);
+    SDL_ShowCursor(SDL_ENABLE);
+    cursorHidden = false;
+}
+
+void GLWindow::processEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        handleEvent(event);
+}
+
+void GLWindow::swapBuffers() {
+    if (window && context) SDL_GL_SwapWindow(window);
+}
+
+void GLWindow::releaseContext() {
+    if (!context) return;
+    if (window) SDL_GL_MakeCurrent(window, nullptr);
+    SDL_GL_DeleteContext(context);
+    context = nullptr;
+}
+
+void GLWindow::updateMouse(int x, int y) {
+    if (window) SDL_GetWindowSize(window, &clientWidth, &clientHeight);
+    mouseX = static_cast<uint16_t>(x);
+    mouseY = static_cast<uint16_t>(clientHeight + 1 - y);
+    inputManager.pending.mousePosition = vec2f(static_cast<float>(mouseX), static_cast<float>(mouseY));
+}
+
+void GLWindow::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        releaseContext();
+        running = false;
+        break;
+    case SDL_WINDOWEVENT:
+        if (window && event.window.windowID != SDL_GetWindowID(window)) break;
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            releaseContext();
+            running = false;
+        } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            clientWidth = event.window.data1;
+            clientHeight = event.window.data2;
+            if (eventHandler) eventHandler->onResize(clientWidth, clientHeight);
+        }
+        break;
+    case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_ESCAPE) active = !active;
+        break;
+    case SDL_MOUSEMOTION:
+        updateMouse(event.motion.x, event.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        SDL_CaptureMouse(SDL_TRUE);
+        updateMouse(event.button.x, event.button.y);
+        inputManager.pending.mouseLeft = true;
+        std::printf("%u %u\n", static_cast<unsigned>(mouseX), static_cast<unsigned>(mouseY));
+        std::fflush(stdout);
+        if (window) {
+            SDL_Rect client = {0, 0, clientWidth, clientHeight};
+            SDL_SetWindowMouseRect(window, &client);
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        inputManager.pending.mouseLeft = false;
+        if (window) SDL_SetWindowMouseRect(window, nullptr);
+        SDL_CaptureMouse(SDL_FALSE);
+        break;
+    default:
+        break;
+    }
+}

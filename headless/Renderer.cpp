@@ -1,0 +1,70 @@
+// Renderer without a GPU: buffers get made-up names from one counter, handles are positions
+// in the lists exactly as with OpenGL, and nothing is uploaded.
+#include "Renderer.h"
+
+#include "GLShader.h"
+
+Renderer Renderer::renderer;
+
+namespace {
+unsigned nextBufferName = 1;
+unsigned nextTextureName = 1;
+} // namespace
+
+void Renderer::init() {
+    Shader::bound = nullptr;
+}
+
+void Renderer::enableDepthTest(bool) {}
+void Renderer::enableDepthMask(bool) {}
+void Renderer::clear() {}
+void Renderer::clearDepth() {}
+void Renderer::viewPort(int, int, int, int) {}
+
+int Renderer::createVertexInputBuffer(unsigned, const unsigned char*, const float* const*,
+                                      unsigned inputCount) {
+    VertexInput input;
+    input.count = inputCount;
+    for (unsigned i = 0; i < inputCount; ++i)
+        input.ids.push_back(nextBufferName++);
+    vertexInputs.push_back(std::move(input));
+    return static_cast<int>(vertexInputs.size() - 1);
+}
+
+int Renderer::createIndexBuffer(unsigned, const unsigned short*) {
+    buffers.push_back(nextBufferName++);
+    return static_cast<int>(buffers.size() - 1);
+}
+
+void Renderer::replaceVertexInputBuffer(unsigned, unsigned, const float*, unsigned) {}
+void Renderer::sendVerticesToBuffer(unsigned, const float*, unsigned) {}
+void Renderer::sendUVsToBuffer(unsigned, const float*, unsigned) {}
+void Renderer::sendDataToBuffer(unsigned, const float*, unsigned) {}
+void Renderer::sendIndicesToBuffer(unsigned, const unsigned short*, unsigned) {}
+
+void Renderer::deleteBuffer(unsigned handle) {
+    if (handle < buffers.size()) buffers[handle] = 0;
+}
+
+void Renderer::deleteVertexInputBuffer(unsigned handle) {
+    if (handle >= vertexInputs.size()) return;
+    vertexInputs[handle].ids.clear();
+    vertexInputs[handle].count = 0;
+}
+
+int Renderer::createVertexBuffer(unsigned) {
+    return createIndexBuffer(0, nullptr);
+}
+int Renderer::createBuffer(unsigned) {
+    return createIndexBuffer(0, nullptr);
+}
+int Renderer::createIndexBuffer(unsigned) {
+    return createIndexBuffer(0, nullptr);
+}
+int Renderer::createUVBuffer(unsigned) {
+    return createIndexBuffer(0, nullptr);
+}
+
+unsigned Renderer::getTextureID() {
+    return nextTextureName++;
+}
