@@ -18,15 +18,20 @@
 # the chosen backend and the platform pieces. The engine libraries call the backend and the
 # backend calls back into the platform pieces, so the linker rescans them as one group.
 function(kelmar_link_backend target backend)
-  set(libs ${ARGN})
+  set(libs)
   foreach(lib kelmar_${backend} kelmar_platform kelmar_core)
     if(TARGET ${lib})
       list(APPEND libs ${lib})
     endif()
   endforeach()
-  list(REMOVE_DUPLICATES libs)
+  # The engine libraries stay outside the group: they link the platform pieces themselves,
+  # and a group holding both would depend on itself.
+  set(engine ${ARGN})
+  if(engine)
+    list(REMOVE_ITEM engine ${libs})
+  endif()
   string(REPLACE ";" "," group "${libs}")
-  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${group}>")
+  target_link_libraries(${target} PRIVATE ${engine} "$<LINK_GROUP:RESCAN,${group}>")
 endfunction()
 
 # kelmar_test(<name> LABEL unit|gl|win [BACKEND gl|headless] SOURCES ... [LIBS ...])
