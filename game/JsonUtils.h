@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "AABB.h"
 #include "vec3f.h"
 
@@ -26,3 +28,6 @@ bool jsonBool(const rapidjson::Value& object, const char* name);
 const rapidjson::Value* jsonArray(const rapidjson::Value& object, const char* name);
 // A string member, or null when it is absent or not a string.
 const char* jsonString(const rapidjson::Value& object, const char* name);
+
+// Reads a whole file; false when it cannot be opened.
+bool readWholeFile(const std::string& path, std::string& content);

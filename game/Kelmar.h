@@ -172,6 +172,9 @@ public:
         vec3f direction;
         vec3f speed;
         vec2f tilt;
+
+        // One frame of sway: each axis runs between -1 and 1 and turns back at the ends.
+        void sway(float dt);
     };
 
     class Swimmer {
@@ -261,22 +264,35 @@ public:
                       NamedObjects& namedObjects, LevelReport* report = nullptr);
         void loadMechanism(const rapidjson::Value& roomValue, Mechanism& mechanism, std::string id,
                            TransformIds& transformIds);
-        void loadObjectGroup(const rapidjson::Value& groupValue, ObjectGroup& group,
-                             TransformsById& transformsById);
+        // False (with a problem naming member) when the group has no key frame and cannot be posed.
+        bool loadObjectGroup(const rapidjson::Value& groupValue, ObjectGroup& group, TransformsById& transformsById,
+                             const std::string& member = "objectGroup");
+        // referrer names the member that asked for the tree, for the problem when none matches.
         void loadCodeTree(const rapidjson::Value& roomValue, CodeTree*& out, std::string id,
-                          RoomsByName& roomsByName, NamedObjects& namedObjects);
+                          RoomsByName& roomsByName, NamedObjects& namedObjects,
+                          const std::string& referrer = "codeTreeId");
         CodeTree loadCodeTreeCode(const rapidjson::Value& nodeValue, RoomsByName& roomsByName,
-                                  NamedObjects& namedObjects);
+                                  NamedObjects& namedObjects, const std::string& member = "code");
         void loadCodeTreeParams(const rapidjson::Value& nodeValue, CodeTree& node, RoomsByName& roomsByName,
-                                NamedObjects& namedObjects);
+                                NamedObjects& namedObjects, const std::string& member = "code");
         static CodeTreeFunc StringToCodeTreeFunc(const std::string& name);
         static const char* codeTreeFuncToString(CodeTreeFunc func);
-        // Indices into other rooms' tables that point past their counts, once every room is
-        // loaded.
+        // A door or mechanism index a code tree was given; checked against the target room's
+        // count once every room is loaded (before that only the table's capacity is known).
+        struct CodeTreeTarget {
+            Room* room;
+            bool door; // otherwise a mechanism
+            unsigned index;
+            std::string member;
+        };
+        std::vector<CodeTreeTarget> codeTreeTargets;
         void checkCodeTreeTargets(RoomsByName& roomsByName);
 
         // ---- emptying and decoration ----
         void roomDefault(float left, float right, float bottom, float top);
+        // roomDefault plus the colliders and meshes of the last load; the room mesh is left
+        // placed with no triangles and the given texture.
+        void emptyRoom(Texture* meshTexture = nullptr);
         void randomSeaweed();
 
         // ---- writing; false (with a problem in report) when the file cannot be written ----
@@ -323,6 +339,14 @@ public:
     Shader seaweedShader;
     Shader underwaterShader;
     Shader transitionShader;
+    // Read at start-up with the rest; the underwater game draws nothing with them.
+    Texture fontTexture;
+    Texture woodTexture;
+    Texture refractionTexture;
+    Object3D tallWallMesh;
+    Object3D floorWoodMesh;
+    Shader gameoverShader;
+    Shader refractionShader;
     float clock = 0;
     float helpTimer = 0;
     float helpDuration = 10;
