@@ -18,8 +18,9 @@ public:
     vec3f min;
     vec3f max;
 
-    AABB() : min(0.0f, 0.0f, 0.0f), max(1.0f, 1.0f, 1.0f) {}
-    AABB(vec3f min, vec3f max) : min(min), max(max) {}
+    // Brace initialisers keep these compiling where a platform header defines min and max macros.
+    AABB() : min{0.0f, 0.0f, 0.0f}, max{1.0f, 1.0f, 1.0f} {}
+    AABB(vec3f minCorner, vec3f maxCorner) : min{minCorner}, max{maxCorner} {}
 
     // Faces included.
     bool containsPoint(const vec3f& p) const;
