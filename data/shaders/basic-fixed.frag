@@ -1,0 +1,10 @@
+#version 120
+uniform sampler2D texture0;
+
+varying vec2 vTexCoord;
+varying vec3 vColor;
+
+void main() {
+    vec4 t = texture2D(texture0, vTexCoord);
+    gl_FragColor = vec4(t.rgb * vColor, t.a);
+}

@@ -1,0 +1,19 @@
+#version 120
+// Fades a picture in and out: the black door passage overlay and the help picture.
+attribute vec3 inVertex;
+attribute vec2 inTexCoord;
+attribute vec3 inColor;
+attribute vec3 inNormal;
+
+uniform mat4 mvMat;
+uniform mat4 projMat;
+uniform float ratio;
+
+varying vec2 vTexCoord;
+varying vec3 vColor;
+
+void main() {
+    vTexCoord = inTexCoord;
+    vColor = inColor;
+    gl_Position = projMat * (mvMat * vec4(inVertex, 1.0));
+}
