@@ -20,9 +20,6 @@ struct TriangleUV {
     vec2f a, b, c;
 };
 
-// The most vertices one mesh can address with 16-bit indices.
-constexpr int maxMeshVertices = 65536;
-
 // Appends the box's 12 triangles (36 unshared vertices) to mesh. With inside set the triangles
 // face into the box (water seen from inside), otherwise out of it. One texture repeat covers
 // 20 world units.
