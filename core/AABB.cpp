@@ -12,6 +12,40 @@ const vec3f faceNormals[6] = {vec3f(1.0f, 0.0f, 0.0f),  vec3f(0.0f, 1.0f, 0.0f),
 float distanceAlongNormal(const vec3f& normal, const vec3f& d) {
     return std::sqrt((normal * d).sqrLength());
 }
+
+// Whole steps of direction taken one by one stay exact for ordinary moves. A step lost in
+// rounding, or a direction tiny against the box, would never get out (or take ages): the rest is
+// then taken in one jump of the whole number of steps that reaches the nearest face behind.
+// False only for a zero direction, which can never leave.
+bool stepOutBackwards(const AABB& box, vec3f& s, const vec3f& direction) {
+    const int exactSteps = 4096;
+    for (int step = 0; box.containsPointExclusive(s); ++step) {
+        vec3f previous = s;
+        if (step < exactSteps) {
+            s -= direction;
+            if (!(s == previous)) continue;
+        }
+        const float from[3] = {previous.x, previous.y, previous.z};
+        const float d[3] = {direction.x, direction.y, direction.z};
+        const float low[3] = {box.min.x, box.min.y, box.min.z};
+        const float high[3] = {box.max.x, box.max.y, box.max.z};
+        double steps = -1.0;
+        for (int a = 0; a < 3; ++a) {
+            if (d[a] == 0.0f) continue;
+            double distance =
+                d[a] > 0.0f ? double(from[a]) - double(low[a]) : double(high[a]) - double(from[a]);
+            double needed = std::ceil(distance / std::fabs(double(d[a])));
+            if (steps < 0.0 || needed < steps) steps = needed;
+        }
+        if (steps < 0.0) return false;
+        // Rounding the exact position to float cannot carry the exit coordinate back inside,
+        // since the face plane itself is a float.
+        s = vec3f(float(double(from[0]) - steps * double(d[0])),
+                  float(double(from[1]) - steps * double(d[1])),
+                  float(double(from[2]) - steps * double(d[2])));
+    }
+    return true;
+}
 } // namespace
 
 vec3f AABB::faceNormal(int i) {
@@ -36,13 +70,8 @@ void AABB::slideInside(vec3f& p) const {
 
 bool AABB::lineCollides(const vec3f& start, const vec3f& direction, vec3f& enter, vec3f& leave) const {
     // Step back along the line by whole direction lengths until the start is not strictly inside.
-    // A direction too small to move the point (zero, or lost in rounding) would never get out.
     vec3f s = start;
-    while (containsPointExclusive(s)) {
-        vec3f previous = s;
-        s -= direction;
-        if (s == previous) return false;
-    }
+    if (!stepOutBackwards(*this, s, direction)) return false;
 
     // Face crossings sorted by t; on equal t the earlier face stays first.
     Intersection records[6];

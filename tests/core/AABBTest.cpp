@@ -70,9 +70,11 @@ TEST(AABB, LineCollidesFindsLastEntryAndFirstExit) {
         {"misses", vec3f(-1, 2, 0.5f), vec3f(1, 0, 0), false, {}, {}},
         {"box behind the start", vec3f(2, 0.5f, 0.5f), vec3f(1, 0, 0), false, {}, {}},
         {"zero direction outside", vec3f(2, 0.5f, 0.5f), vec3f(0, 0, 0), false, {}, {}},
-        // A start strictly inside can never be stepped out by these: no collision instead of a hang.
+        // A start strictly inside can never be stepped out by a zero direction: no collision, no hang.
         {"zero direction inside", vec3f(0.5f, 0.5f, 0.5f), vec3f(0, 0, 0), false, {}, {}},
-        {"direction lost in rounding", vec3f(0.5f, 0.5f, 0.5f), vec3f(1e-12f, 0, 0), false, {}, {}},
+        // Each step is lost in rounding, yet the line still crosses the box.
+        {"direction lost in rounding", vec3f(0.5f, 0.5f, 0.5f), vec3f(1e-12f, 0, 0), true,
+         vec3f(0, 0.5f, 0.5f), vec3f(1, 0.5f, 0.5f)},
     };
     for (const Case& c : cases) {
         vec3f enter(sentinel, sentinel, sentinel), leave = enter;
@@ -83,6 +85,18 @@ TEST(AABB, LineCollidesFindsLastEntryAndFirstExit) {
         } else {
             EXPECT_EQ(enter, vec3f(sentinel, sentinel, sentinel)) << c.name;
         }
+    }
+}
+
+TEST(AABB, LineCollidesWithATinyDirectionInALargeBox) {
+    // Millions of whole steps back, and steps that stall once the coordinate grows.
+    const AABB room(vec3f(-1000, -1000, -1000), vec3f(1000, 1000, 1000));
+    for (vec3f direction : {vec3f(0, 0, 1e-4f), vec3f(0, 0, 1e-6f), vec3f(0, 0, -1e-6f)}) {
+        vec3f enter, leave;
+        ASSERT_TRUE(room.lineCollides(vec3f(3, 0, 0), direction, enter, leave)) << direction;
+        const float near = direction.z > 0 ? -1000.0f : 1000.0f;
+        EXPECT_TRUE(nearVec(enter, vec3f(3, 0, near), 1e-2f)) << direction;
+        EXPECT_TRUE(nearVec(leave, vec3f(3, 0, -near), 1e-2f)) << direction;
     }
 }
 
