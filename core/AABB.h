@@ -29,8 +29,8 @@ public:
     // Clamps p into the box.
     void slideInside(vec3f& p) const;
     // Where the line through start along direction enters and leaves the box. False when it
-    // misses or only grazes a face or an edge, and when a start point strictly inside the box
-    // cannot be stepped out of it (zero or vanishing direction).
+    // misses or only grazes a face or an edge, and for a zero direction from strictly inside.
+    // A start inside is first stepped back by whole direction lengths until it is not.
     bool lineCollides(const vec3f& start, const vec3f& direction, vec3f& enter, vec3f& leave) const;
     // Whether the move from -> to touches the box. t is a ratio of squared lengths: the entry's
     // when the move enters, negated when it starts inside, the chord middle's otherwise.
