@@ -29,11 +29,18 @@ bool cmpIntersections(const SlideHit& a, const SlideHit& b) {
 
 void Kelmar::slidePlayer(const vec3f& start, vec3f& end, float r, Kelmar::Collider* list,
                          unsigned int count) {
+    slidePasses(start, end, r, list, count);
+}
+
+int slidePasses(const vec3f& start, vec3f& end, float r, Kelmar::Collider* list, unsigned int count) {
+    using Collider = Kelmar::Collider;
     // Corners where slides alternate between boxes may never settle; the pass cap keeps the
     // last end instead of hanging the frame.
-    for (int pass = 0; pass < maxSlidePasses; ++pass) {
+    int pass = 0;
+    while (pass < maxSlidePasses) {
+        ++pass;
         // A slide can bring the end back onto the start; a zero-length move touches nothing.
-        if (end == start) return;
+        if (end == start) return pass;
 
         // Only the nearest hit is resolved per pass, so keeping the first minimum is the sorted
         // hit list's head.
@@ -45,7 +52,7 @@ void Kelmar::slidePlayer(const vec3f& start, vec3f& end, float r, Kelmar::Collid
             SlideHit hit(&list[i], t);
             if (nearest.first == nullptr || cmpIntersections(hit, nearest)) nearest = hit;
         }
-        if (nearest.first == nullptr) return;
+        if (nearest.first == nullptr) return pass;
 
         const Collider& first = *nearest.first;
         vec3f candidate = end;
@@ -56,7 +63,7 @@ void Kelmar::slidePlayer(const vec3f& start, vec3f& end, float r, Kelmar::Collid
             firstBox.slideOutside(start, candidate);
             bool settled = candidate == end;
             end = candidate;
-            if (settled) return;
+            if (settled) return pass;
             continue;
         }
 
@@ -87,7 +94,8 @@ void Kelmar::slidePlayer(const vec3f& start, vec3f& end, float r, Kelmar::Collid
                 break;
             }
         }
-        if (escape) return;
+        if (escape) return pass;
         end = candidate;
     }
+    return pass;
 }

@@ -13,3 +13,7 @@ bool cmpIntersections(const SlideHit& a, const SlideHit& b);
 
 // Passes slidePlayer makes at most before it keeps the end it has.
 constexpr int maxSlidePasses = 64;
+
+// What Kelmar::slidePlayer does, returning the number of passes it made (at most
+// maxSlidePasses; the end a capped run keeps is the last one it computed).
+int slidePasses(const vec3f& start, vec3f& end, float r, Kelmar::Collider* list, unsigned int count);

@@ -1,0 +1,306 @@
+// The whole game without a GPU: a fixture level, a scripted keyboard and a fixed time step.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "GameFolder.h"
+#include "InputManager.h"
+#include "Kelmar.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float dt = 0.02f;
+
+class Game : public testing::Test {
+protected:
+    static fs::path folder;
+    fs::path previous;
+    std::set<InputKey> held;
+    std::unique_ptr<Kelmar> game;
+
+    static void SetUpTestSuite() {
+        folder = makeGameFolder("play", fs::path(KELMAR_SOURCE_DIR) / "tests/play/fixtures/Kelmar");
+    }
+    static void TearDownTestSuite() { fs::remove_all(folder); }
+
+    void SetUp() override {
+        previous = fs::current_path();
+        fs::current_path(folder);
+        inputManager.keyDown = [this](InputKey k) { return held.count(k) > 0; };
+        game = std::make_unique<Kelmar>();
+        game->onResize(1280, 720);
+        ASSERT_TRUE(game->init());
+        for (const LevelProblem& p : game->levelReport.problems)
+            ADD_FAILURE() << LevelReport::format(p);
+    }
+    void TearDown() override {
+        game.reset();
+        inputManager.keyDown = nullptr;
+        fs::current_path(previous);
+    }
+
+    void frames(int n, float step = dt) {
+        for (int i = 0; i < n; ++i)
+            game->prepare(step);
+    }
+    // One frame with the key down, then it is released.
+    void tap(InputKey key) {
+        held.insert(key);
+        frames(1);
+        held.erase(key);
+    }
+    // Turns the swimmer (the next frame's stroke uses the heading left by this one).
+    void face(float yawDegrees, float pitchDegrees) {
+        game->steering = vec2f(-yawDegrees / 150.0f, pitchDegrees);
+        frames(1);
+    }
+    Kelmar::Swimmer& swimmer() { return game->swimmer; }
+    vec3f& position() { return game->swimmer.position; }
+};
+fs::path Game::folder;
+
+TEST_F(Game, StartsInTheFirstRoomWithTheHelpShownAndNoKey) {
+    EXPECT_EQ(position(), vec3f(25, 25, -5));
+    EXPECT_EQ(swimmer().previousPosition, vec3f(35, 35, -5));
+    EXPECT_EQ(swimmer().yaw, 0);
+    EXPECT_EQ(swimmer().charge, 0);
+    EXPECT_EQ(game->helpTimer, 0);
+    EXPECT_EQ(game->helpDuration, 10);
+    EXPECT_FALSE(swimmer().redKey || swimmer().greenKey || swimmer().blueKey || swimmer().goldKey);
+    EXPECT_EQ(game->currentRoom, &game->rooms[0]);
+    EXPECT_EQ(game->currentCameraPath, nullptr);
+    const int seeds[9] = {100, 200, 300, 400, 500, 600, 700, 800, 40};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(game->rooms[i].seed, seeds[i]);
+    EXPECT_EQ(game->viewWidth / game->viewHeight, 1280.0f / 720.0f);
+}
+
+TEST_F(Game, AStrokeChargesWhileHeldAndGlidesOnAfterTheRelease) {
+    held.insert(InputKey::Space);
+    frames(30);
+    // 10 per second for 0.6 s; the swimmer moved along its facing (-y) at charge units per second.
+    EXPECT_NEAR(swimmer().charge, 6, 1e-4);
+    EXPECT_NEAR(position().y, 25 - dt * 0.2f * 465, 1e-3);
+    EXPECT_EQ(position().x, 25);
+    EXPECT_EQ(position().z, -5);
+
+    held.clear();
+    frames(1);
+    EXPECT_EQ(swimmer().charge, 0);
+    EXPECT_NEAR(swimmer().speed, 5.8f, 1e-4);
+    EXPECT_EQ(swimmer().strokeDirection, vec3f(0, -1, 0));
+    frames(40);
+    EXPECT_EQ(swimmer().speed, 0);
+    EXPECT_NEAR(position().y, 25 - dt * 0.2f * 465 - dt * (180 - 0.2f * 465), 1e-3);
+
+    // The charge stops at 12, after 1.2 s.
+    position() = vec3f(60, 90, -5);
+    held.insert(InputKey::Space);
+    frames(70);
+    EXPECT_EQ(swimmer().charge, 12);
+}
+
+TEST_F(Game, ArrowsTurnAndPitchAt150DegreesPerSecond) {
+    held = {InputKey::Right};
+    frames(50);
+    EXPECT_NEAR(game->steering.x, 1, 1e-4);
+    EXPECT_NEAR(swimmer().yaw, 210, 1e-2);
+
+    held = {InputKey::Up};
+    frames(10);
+    EXPECT_NEAR(swimmer().pitch, 30, 1e-3);
+
+    // Both together: each axis at 0.707.
+    vec2f before = game->steering;
+    held = {InputKey::Up, InputKey::Right};
+    frames(1);
+    EXPECT_NEAR(game->steering.x - before.x, dt * 0.707f, 1e-6);
+    EXPECT_NEAR(game->steering.y - before.y, dt * 0.707f * 150, 1e-4);
+}
+
+TEST_F(Game, AtTheSurfaceThePitchLevelsOut) {
+    position().z = 0;
+    game->steering.y = 30;
+    frames(9);
+    EXPECT_GT(swimmer().pitch, 0);
+    frames(1);
+    EXPECT_EQ(swimmer().pitch, 0);
+
+    // Nose up beyond 180 swings to the mirrored nose-down angle first.
+    game->steering.y = 300;
+    frames(1, 0.012f);
+    EXPECT_NEAR(swimmer().pitch, 61.8f, 1e-3);
+}
+
+TEST_F(Game, TheSwimmerIsKeptInsideTheRoomAndBelowTheSurface) {
+    position() = vec3f(-5, 150, 3);
+    frames(1);
+    EXPECT_EQ(position(), vec3f(1, 99, 0));
+}
+
+TEST_F(Game, AMoveIntoAWallStopsAtTheSwimmersRadiusAndSlidesAlongIt) {
+    // The wall spans x 40 to 42 and y 10 to 30.
+    position() = vec3f(35, 20, -5);
+    face(90, 0);
+    held = {InputKey::Space};
+    frames(50);
+    EXPECT_NEAR(position().x, 39.2f, 1e-4);
+    EXPECT_EQ(position().y, 20);
+
+    held.clear();
+    frames(80);
+    position() = vec3f(37, 20, -5);
+    face(45, 0);
+    held = {InputKey::Space};
+    frames(50);
+    // 5.1 units along the diagonal: the face is reached after 2.2 in x, y goes on.
+    EXPECT_NEAR(position().x, 39.2f, 1e-4);
+    EXPECT_NEAR(position().y, 20 - 5.1f * 0.70710678f, 1e-2);
+}
+
+TEST_F(Game, TheSwimmerCannotLeaveTheWaterVolume) {
+    // The room's water reaches down to z = -40; the swimmer's centre stays 0.8 above it.
+    position() = vec3f(50, 50, -38);
+    face(0, 90);
+    held = {InputKey::Space};
+    frames(50);
+    EXPECT_NEAR(position().z, -39.2f, 1e-4);
+}
+
+TEST_F(Game, ACollectibleIsTakenOnceAndRunsItsTree) {
+    // Its tree flips the red key, so a second run would take it away again.
+    position() = vec3f(30, 60, -5);
+    frames(1);
+    EXPECT_TRUE(game->rooms[0].collectibles[0].taken);
+    EXPECT_TRUE(swimmer().redKey);
+    frames(3);
+    position() = vec3f(30, 70, -5);
+    frames(1);
+    position() = vec3f(30, 60, -5);
+    frames(1);
+    EXPECT_TRUE(swimmer().redKey);
+}
+
+TEST_F(Game, ATriggerFiresOnEnteringItsBoxOnly) {
+    // Its tree flips the green key; its box spans y 47 to 53. Starting inside does not count
+    // as entering.
+    position() = vec3f(20, 50, -5);
+    frames(2);
+    EXPECT_FALSE(swimmer().greenKey);
+    auto glideIn = [&] {
+        position() = vec3f(20, 53.1f, -5);
+        swimmer().strokeDirection = vec3f(0, -1, 0);
+        swimmer().speed = 10;
+        frames(1);
+        ASSERT_LT(position().y, 53);
+    };
+    position() = vec3f(20, 40, -5);
+    frames(1);
+    glideIn();
+    EXPECT_TRUE(swimmer().greenKey);
+    frames(5);
+    EXPECT_TRUE(swimmer().greenKey);
+    position() = vec3f(20, 40, -5);
+    frames(1);
+    glideIn();
+    EXPECT_FALSE(swimmer().greenKey);
+}
+
+TEST_F(Game, ALeverPullRunsItsMechanismThenItsTree) {
+    Kelmar::Room& room = game->rooms[0];
+    Kelmar::Mechanism& pull = room.levers[0].mechanism;
+    position() = vec3f(70, 70, -5);
+    held = {InputKey::LeftControl};
+    frames(1);
+    EXPECT_TRUE(pull.moving);
+    EXPECT_FALSE(swimmer().blueKey);
+    // Held on: one press, one pull.
+    frames(25);
+    EXPECT_FALSE(pull.moving);
+    EXPECT_TRUE(pull.end);
+    EXPECT_TRUE(swimmer().blueKey);
+    EXPECT_NEAR(room.staticObjects[1].position().z, -3, 1e-5);
+    frames(5);
+    EXPECT_FALSE(pull.moving);
+
+    // Outside the lever's box a press does nothing.
+    held.clear();
+    frames(1);
+    position() = vec3f(50, 50, -5);
+    tap(InputKey::LeftControl);
+    EXPECT_FALSE(pull.moving);
+}
+
+TEST_F(Game, ADoorPassageFadesOutThenMovesTheSwimmerAndItsTrail) {
+    game->render();
+    position() = vec3f(25, 10, -5);
+    frames(1);
+    game->render();
+    Kelmar::Room& start = game->rooms[0];
+    ASSERT_TRUE(start.transitioning);
+    EXPECT_EQ(start.transitionTime, 0);
+    const float clock = game->clock;
+    const vec3f offset = game->rooms[0].seaweeds[0].offset;
+
+    float faded = 0;
+    while (game->currentRoom == &start && faded < 2) {
+        frames(1);
+        faded += dt;
+        if (game->currentRoom == &start) {
+            EXPECT_EQ(position(), vec3f(25, 10, -5));
+            EXPECT_EQ(game->clock, clock);
+        }
+    }
+    EXPECT_GT(faded, 0.7f - 1e-4f);
+    EXPECT_LT(faded, 0.7f + dt + 1e-4f);
+    EXPECT_FALSE(game->rooms[0].seaweeds[0].offset == offset);
+    EXPECT_EQ(game->currentRoom, &game->rooms[1]);
+    EXPECT_EQ(position(), vec3f(30, 30, -5));
+    EXPECT_TRUE(start.entryTransition);
+    EXPECT_FALSE(start.transitioning);
+    // The trail moved with the swimmer: its newest sample is where the swimmer now is.
+    ASSERT_FALSE(game->trail.empty());
+    EXPECT_EQ(game->trail.back().second.position, vec3f(30, 30, -5));
+
+    // The new room fades in while the game goes on.
+    EXPECT_TRUE(game->rooms[1].entryTransition);
+    frames(36);
+    EXPECT_FALSE(game->rooms[1].entryTransition);
+    EXPECT_GT(game->clock, clock);
+}
+
+TEST_F(Game, F4ReloadsTheLevelAndKeepsTheKeys) {
+    swimmer().redKey = true;
+    position() = vec3f(50, 50, -5);
+    game->currentCameraPath = &game->rooms[0].cameraPaths.at(0);
+    tap(InputKey::F4);
+    // Back at (0, 0, -5); the same frame's bounds step lifts x and y to 1.
+    EXPECT_EQ(position(), vec3f(1, 1, -5));
+    EXPECT_TRUE(swimmer().redKey);
+    EXPECT_EQ(game->currentRoom, &game->rooms[0]);
+    EXPECT_EQ(game->currentCameraPath, nullptr);
+    EXPECT_EQ(game->clock, dt);
+}
+
+TEST_F(Game, F1ShowsTheHelpAgain) {
+    frames(550);
+    EXPECT_GE(game->helpTimer, game->helpDuration);
+    tap(InputKey::F1);
+    EXPECT_EQ(game->helpTimer, 0);
+}
+
+TEST_F(Game, ACameraPathStaysCurrentForItsDuration) {
+    Kelmar::CameraPath& path = game->rooms[0].cameraPaths.at(0);
+    game->currentCameraPath = &path;
+    path.time = 0;
+    frames(100);
+    EXPECT_EQ(game->currentCameraPath, &path);
+    frames(1);
+    EXPECT_EQ(game->currentCameraPath, nullptr);
+}
+
+} // namespace
