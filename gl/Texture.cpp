@@ -5,6 +5,11 @@
 
 Texture* Texture::bound = nullptr;
 
+Texture::~Texture() {
+    deletePixels();
+    if (bound == this) bound = nullptr;
+}
+
 Texture::Texture(Texture&& other) noexcept {
     *this = std::move(other);
 }

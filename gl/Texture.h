@@ -35,7 +35,9 @@ public:
 
     Texture() = default;
     explicit Texture(const char* path) { load(path); }
-    ~Texture() { deletePixels(); }
+    // A destroyed texture stops being `bound`: a new one made at the same address must not have its
+    // first bind skipped.
+    ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
     Texture(Texture&& other) noexcept;
@@ -52,6 +54,7 @@ public:
     // New texture name, linear magnification, trilinear mip-mapped minification, mirrored repeat;
     // uploads level 0 and builds the mip-map chain. Does not touch `bound`.
     void loadToGPU();
+    // Deletes the GPU texture; it stops being `bound`.
     void unloadFromGPU();
     // Linear (on) or nearest (off) for both minification and magnification; replaces mip-mapping.
     void smooth(bool on);

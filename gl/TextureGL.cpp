@@ -1,0 +1,73 @@
+// OpenGL side of Texture: upload, filtering, wrapping and binding.
+#include "Texture.h"
+
+#include "GLExtensions.h"
+#include "GLShader.h"
+#include "Renderer.h"
+
+static_assert(Texture::FormatRGB == GL_RGB && Texture::FormatRGBA == GL_RGBA &&
+                  Texture::FormatBGR == GL_BGR && Texture::FormatBGRA == GL_BGRA,
+              "Texture's pixel layouts must carry the OpenGL enum values");
+
+namespace {
+
+// Indexed by Texture::TextureRepeatMode.
+constexpr GLint wrapModes[] = {GL_MIRRORED_REPEAT, GL_REPEAT, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_BORDER};
+static_assert(sizeof wrapModes / sizeof wrapModes[0] == Texture::ClampToBorder + 1,
+              "one OpenGL wrap mode per Texture::TextureRepeatMode");
+
+} // namespace
+
+void Texture::loadToGPU() {
+    id = Renderer::renderer.getTextureID();
+    // Bound directly, not through bind(), so Texture::bound keeps naming the texture bound before;
+    // that binding is put back afterwards, otherwise a later bind() of that texture would be
+    // skipped while this one is still the one sampled.
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_MIRRORED_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_MIRRORED_REPEAT);
+    // Without the mipmap generator (an old context lacking the framebuffer-object extension) the
+    // driver builds the chain itself when level 0 arrives.
+    if (!glGenerateMipmap) glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+
+    // Rows are tightly packed (3-byte pixels need not fill 4-byte rows); restore the default after.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(internalFormat), width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (glGenerateMipmap) glGenerateMipmap(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+}
+
+void Texture::unloadFromGPU() {
+    glDeleteTextures(1, &id);
+    if (bound == this) bound = nullptr;
+}
+
+void Texture::smooth(bool on) {
+    bind(0);
+    const GLint filter = on ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
+void Texture::setWrapMode(TextureRepeatMode mode) {
+    bind(0);
+    if (mode < MirroredRepeat || mode > ClampToBorder) return;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapModes[mode]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapModes[mode]);
+}
+
+void Texture::bind(int unit) {
+    if (bound == this) return;
+    if (unit != 0) glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, id);
+    if (unit != 0) {
+        if (Shader::bound) glUniform1i(glGetUniformLocation(Shader::bound->programId(), "texture1"), 1);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    bound = this;
+}
