@@ -132,6 +132,9 @@ TEST_F(TextureGL, ContextIsTheExpectedOne) {
 #else
     EXPECT_GE(contextVersionGL(), 30) << version;
 #endif
+    // Mip-maps come from the generator (on 2.1 through the framebuffer-object extension), not from
+    // the driver's older automatic generation.
+    EXPECT_NE(glGenerateMipmap, nullptr);
 }
 
 TEST_F(TextureGL, DrawnPicturesReadBackTheirColours) {
