@@ -24,6 +24,13 @@ rapidjson::SizeType sizeOf(const rapidjson::Value* list) {
     return list ? list->Size() : 0;
 }
 
+// An absent list reads as empty.
+rapidjson::Value::ConstArray elements(const rapidjson::Value& object, const char* name) {
+    static const rapidjson::Value empty(rapidjson::kArrayType);
+    const rapidjson::Value* list = arrayMember(object, name);
+    return (list ? *list : empty).GetArray();
+}
+
 } // namespace
 
 void KeyFrameAnimationsSet::clear() {
@@ -63,6 +70,7 @@ bool KeyFrameAnimationsSet::loadFromJSONNode(const rapidjson::Value& value, cons
         for (rapidjson::SizeType k = 0; k < keys->Size(); ++k) {
             const rapidjson::Value& key = (*keys)[k];
             const std::string here = at + ".\"frames\"[" + std::to_string(k) + "]";
+            if (!key.IsObject()) return fail(here, "is not an object");
             const rapidjson::SizeType n = sizeOf(arrayMember(key, "vertices"));
             if (first) {
                 verticesPerFrame = n;
@@ -93,16 +101,16 @@ bool KeyFrameAnimationsSet::loadFromJSONNode(const rapidjson::Value& value, cons
         firstKeyFrames[a] = m;
         for (const rapidjson::Value& key : keys.GetArray()) {
             startTimes.push_back(number(key, "startTime"));
-            for (const rapidjson::Value& v : key["vertices"].GetArray()) {
+            for (const rapidjson::Value& v : elements(key, "vertices")) {
                 keyVertices.push_back(number(v, "x"));
                 keyVertices.push_back(number(v, "y"));
                 keyVertices.push_back(number(v, "z"));
             }
-            for (const rapidjson::Value& t : key["uvs"].GetArray()) {
+            for (const rapidjson::Value& t : elements(key, "uvs")) {
                 keyTexCoords.push_back(number(t, "u"));
                 keyTexCoords.push_back(number(t, "v"));
             }
-            for (const rapidjson::Value& c : key["colors"].GetArray()) {
+            for (const rapidjson::Value& c : elements(key, "colors")) {
                 keyColors.push_back(number(c, "r"));
                 keyColors.push_back(number(c, "g"));
                 keyColors.push_back(number(c, "b"));

@@ -89,6 +89,14 @@ TEST(KeyFrameAnimations, FramesAtTimes) {
     EXPECT_EQ(current(set), key0);
 }
 
+TEST(KeyFrameAnimations, KeyFramesWithoutListsHoldNoVertices) {
+    KeyFrameAnimationsSet set = loadSet(R"([{"frames": [{"startTime": 0}, {"startTime": 1}]}])");
+    EXPECT_EQ(set.keyFrameCount, 2u);
+    EXPECT_EQ(set.verticesPerFrame, 0u);
+    set.calculateFrameMesh(0, 0.5f);
+    EXPECT_FLOAT_EQ(set.getEndTime(0), 1);
+}
+
 TEST(KeyFrameAnimations, EndTimes) {
     KeyFrameAnimationsSet set = loadSet(twoAnimations);
     EXPECT_FLOAT_EQ(set.getEndTime(0), 2);
@@ -119,6 +127,8 @@ TEST(KeyFrameAnimations, MalformedInputGivesAnEmptySetAndOneLine) {
          "[{\"frames\": [" + key("0") + "]}, {\"frames\": [" + key("0") +
              R"(, {"startTime": 1, "vertices": [{}], "uvs": [{}], "colors": [{}]}]}])",
          "animations[1].\"frames\"[1]: has 1 vertices, the first key frame has 2"},
+        {"key frame that is not an object", "[{\"frames\": [" + key("0") + ", 5]}]",
+         "animations[0].\"frames\"[1]: is not an object"},
         {"uvs shorter than vertices",
          R"([{"frames": [{"startTime": 0, "vertices": [{}], "uvs": [], "colors": [{}]}]}])",
          "\"uvs\" or \"colors\" count differs"},
