@@ -82,48 +82,6 @@ struct FaceCorners {
     vec2f tS, tU, tV;
 };
 
-struct Bounds {
-    vec3f lo, hi;
-};
-
-Bounds boundsOf(const vec3f* p, int n) {
-    Bounds b{p[0], p[0]};
-    for (int i = 1; i < n; ++i) {
-        b.lo = vec3f(std::min(b.lo.x, p[i].x), std::min(b.lo.y, p[i].y), std::min(b.lo.z, p[i].z));
-        b.hi = vec3f(std::max(b.hi.x, p[i].x), std::max(b.hi.y, p[i].y), std::max(b.hi.z, p[i].z));
-    }
-    return b;
-}
-
-float largestMagnitude(const Bounds& b) {
-    return std::max({std::fabs(b.lo.x), std::fabs(b.lo.y), std::fabs(b.lo.z), std::fabs(b.hi.x),
-                     std::fabs(b.hi.y), std::fabs(b.hi.z)});
-}
-
-// How far apart two boxes' triangles must be before no segment-triangle test between them can
-// report a hit. A hit lies on the segment up to rounding of the coordinates; the in-triangle
-// test loses precision with the square of the triangle's aspect ratio, so thin boxes get a
-// margin as wide as the box itself, and flat ones are never skipped.
-float contactMargin(const Bounds& a, const Bounds& b) {
-    float margin = 1e-3f * (1.0f + std::max(largestMagnitude(a), largestMagnitude(b)));
-    for (const Bounds* box : {&a, &b}) {
-        const float sides[3] = {box->hi.x - box->lo.x, box->hi.y - box->lo.y, box->hi.z - box->lo.z};
-        const float longest = std::max({sides[0], sides[1], sides[2]});
-        const float shortest = std::min({sides[0], sides[1], sides[2]});
-        if (!(shortest > 0.0f)) return INFINITY;
-        const float aspect = longest / shortest;
-        margin += longest * std::min(1.0f, 4e-6f * aspect * aspect);
-    }
-    return margin;
-}
-
-bool mayTouch(const Bounds& a, const Bounds& b, float margin) {
-    // Written so that NaN coordinates never skip a pair.
-    const bool apart = a.lo.x - b.hi.x > margin || b.lo.x - a.hi.x > margin || a.lo.y - b.hi.y > margin ||
-                       b.lo.y - a.hi.y > margin || a.lo.z - b.hi.z > margin || b.lo.z - a.hi.z > margin;
-    return !apart;
-}
-
 // Texture coordinates of a point of the face from its corners: P = S + (U - S) t2 + (V - U) t1.
 vec2f transferUV(const vec3f& P, const FaceCorners& f, const vec3f& N) {
     // The plane through S with normal (U - S) x N holds the edge SU.
@@ -284,26 +242,12 @@ bool reTriangulateFromTriangleIntersections(Object3D& out, KelmarCollider* colli
     }
     const int faceTotal = faceBase[count];
     std::vector<FaceCorners> faces(faceTotal);
-    std::vector<Bounds> faceBounds(faceTotal);
-    std::vector<Bounds> boxBounds(count);
     for (int j = 0; j < count; ++j) {
         const Object3D& mesh = boxMeshes[j];
         for (int f = 0; f < static_cast<int>(mesh.getFaceCount()); ++f) {
             const uint16_t* idx = &mesh.indices[3 * f];
-            FaceCorners& fc = faces[faceBase[j] + f];
-            fc = {mesh.points[idx[0]],    mesh.points[idx[1]],    mesh.points[idx[2]],
-                  mesh.texCoords[idx[0]], mesh.texCoords[idx[1]], mesh.texCoords[idx[2]]};
-            const vec3f corners[3] = {fc.S, fc.U, fc.V};
-            faceBounds[faceBase[j] + f] = boundsOf(corners, 3);
-        }
-        if (faceBase[j + 1] > faceBase[j]) {
-            boxBounds[j] = faceBounds[faceBase[j]];
-            for (int f = faceBase[j] + 1; f < faceBase[j + 1]; ++f) {
-                const vec3f corners[2] = {faceBounds[f].lo, faceBounds[f].hi};
-                const Bounds b = boundsOf(corners, 2);
-                const vec3f all[4] = {boxBounds[j].lo, boxBounds[j].hi, b.lo, b.hi};
-                boxBounds[j] = boundsOf(all, 4);
-            }
+            faces[faceBase[j] + f] = {mesh.points[idx[0]],    mesh.points[idx[1]],    mesh.points[idx[2]],
+                                      mesh.texCoords[idx[0]], mesh.texCoords[idx[1]], mesh.texCoords[idx[2]]};
         }
     }
 
@@ -311,22 +255,8 @@ bool reTriangulateFromTriangleIntersections(Object3D& out, KelmarCollider* colli
     std::vector<Triangle> triangles;
     std::vector<TriangleUV> triangleUVs;
     FaceTriangulator triangulator;
-    std::vector<int> nearBoxes;
-    std::vector<float> nearMargins;
-
     for (int j = 0; j < count; ++j) {
         const size_t firstOfBox = triangles.size();
-
-        nearBoxes.clear();
-        nearMargins.clear();
-        for (int k = j + 1; k < count; ++k) {
-            if (faceBase[k + 1] == faceBase[k]) continue;
-            const float margin = contactMargin(boxBounds[j], boxBounds[k]);
-            if (mayTouch(boxBounds[j], boxBounds[k], margin)) {
-                nearBoxes.push_back(k);
-                nearMargins.push_back(margin);
-            }
-        }
 
         for (int f = faceBase[j]; f < faceBase[j + 1]; ++f) {
             const FaceCorners& face = faces[f];
@@ -339,39 +269,35 @@ bool reTriangulateFromTriangleIntersections(Object3D& out, KelmarCollider* colli
             vec3f N = vec3f::crossProduct(U - S, V - U);
             N.normalize();
 
-            for (size_t n = 0; n < nearBoxes.size(); ++n) {
-                const int k = nearBoxes[n];
-                for (int g = faceBase[k]; g < faceBase[k + 1]; ++g) {
-                    if (!mayTouch(faceBounds[f], faceBounds[g], nearMargins[n])) continue;
-                    const vec3f &P0 = faces[g].S, &P1 = faces[g].U, &P2 = faces[g].V;
-                    const Segment cases[6] = {{P0, P1}, {P1, P2}, {P2, P0}, {S, U}, {U, V}, {V, S}};
-                    int c1 = -1, c2 = -1;
-                    vec3f h1, h2;
-                    for (int c = 0; c < 6 && c2 < 0; ++c) {
-                        vec3f hit;
-                        const bool hits =
-                            c < 3 ? intersectionSegmentTriangle(cases[c].first, cases[c].second, S, U, V, hit)
-                                  : intersectionSegmentTriangle(cases[c].first, cases[c].second, P0, P1, P2,
-                                                                hit);
-                        if (!hits) continue;
-                        if (c1 < 0) {
-                            c1 = c;
-                            h1 = hit;
-                        } else if (!(hit == h1)) {
-                            c2 = c;
-                            h2 = hit;
-                        }
+            // Every face of every later box: their faces follow this box's in the lists.
+            for (int g = faceBase[j + 1]; g < faceTotal; ++g) {
+                const vec3f &P0 = faces[g].S, &P1 = faces[g].U, &P2 = faces[g].V;
+                const Segment cases[6] = {{P0, P1}, {P1, P2}, {P2, P0}, {S, U}, {U, V}, {V, S}};
+                int c1 = -1, c2 = -1;
+                vec3f h1, h2;
+                for (int c = 0; c < 6 && c2 < 0; ++c) {
+                    vec3f hit;
+                    const bool hits =
+                        c < 3 ? intersectionSegmentTriangle(cases[c].first, cases[c].second, S, U, V, hit)
+                              : intersectionSegmentTriangle(cases[c].first, cases[c].second, P0, P1, P2, hit);
+                    if (!hits) continue;
+                    if (c1 < 0) {
+                        c1 = c;
+                        h1 = hit;
+                    } else if (!(hit == h1)) {
+                        c2 = c;
+                        h2 = hit;
                     }
-                    if (c1 < 0) continue;
-                    if (c2 < 0) {
-                        std::cout << "Impossible!\n";
-                        continue;
-                    }
-                    addCutPoint(own, h1, cases[c1]);
-                    addCutPoint(own, h2, cases[c2]);
-                    addCutPoint(cutPoints[g], h1, cases[c1]);
-                    addCutPoint(cutPoints[g], h2, cases[c2]);
                 }
+                if (c1 < 0) continue;
+                if (c2 < 0) {
+                    std::cout << "Impossible!\n";
+                    continue;
+                }
+                addCutPoint(own, h1, cases[c1]);
+                addCutPoint(own, h2, cases[c2]);
+                addCutPoint(cutPoints[g], h1, cases[c1]);
+                addCutPoint(cutPoints[g], h2, cases[c2]);
             }
 
             triangulator.run(own, face, N, triangles, triangleUVs);
