@@ -106,4 +106,13 @@ TEST_F(TexturedQuadGL, PlacedQuadShowsTheTextureWhereExpected) {
     EXPECT_EQ(pixel(800, 180), red);
     EXPECT_EQ(pixel(1120, 540), yellow);
     EXPECT_EQ(pixel(320, 360), white);
+
+    // A mesh that was never uploaded draws nothing, even though its handles (0) name the
+    // buffers of the first mesh uploaded in this process.
+    ASSERT_EQ(quad.vertexInput, 0u);
+    Object3D notUploaded;
+    notUploaded.quad();
+    Renderer::renderer.clear();
+    ObjectApp(-1, -1, 0, &notUploaded, &picture).render(identityMatrix);
+    EXPECT_EQ(pixel(160, 180), white);
 }
