@@ -45,32 +45,35 @@ bool Shader::load(const std::string& baseName) {
 
 // Compiles one stage; on failure writes the compiler's log and deletes the object, unless
 // the driver gave no log.
-static void compileStage(GLuint& shader, const char* stageName, int stageNumber) {
+// Returns whether the stage compiled.
+static bool compileStage(GLuint& shader, const char* stageName, int stageNumber) {
     glCompileShader(shader);
     GLint status = 1;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-    if (status == 1) return;
+    if (status == 1) return true;
     GLint logLength = 0;
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &logLength);
-    if (logLength == 0) return;
+    if (logLength == 0) return false;
     std::vector<char> log(static_cast<size_t>(logLength) + 1, '\0');
     glGetShaderInfoLog(shader, logLength, nullptr, log.data());
     std::printf("Could not compile %s %d:\n%s\n", stageName, stageNumber, log.data());
     std::fflush(stdout);
     glDeleteShader(shader);
     shader = 0;
+    return false;
 }
 
 bool Shader::compile() {
     if (!ids) return true;
-    compileStage(ids->vertexShader, "vertexShader", GL_VERTEX_SHADER);
-    compileStage(ids->fragmentShader, "fragmentShader", GL_FRAGMENT_SHADER);
+    bool vertexCompiled = compileStage(ids->vertexShader, "vertexShader", GL_VERTEX_SHADER);
+    bool fragmentCompiled = compileStage(ids->fragmentShader, "fragmentShader", GL_FRAGMENT_SHADER);
     glAttachShader(ids->program, ids->vertexShader);
     glAttachShader(ids->program, ids->fragmentShader);
     glLinkProgram(ids->program);
-    GLint linked = 0;
-    glGetProgramiv(ids->program, GL_LINK_STATUS, &linked);
-    if (linked == 0) {
+    GLint linkStatus = 0;
+    glGetProgramiv(ids->program, GL_LINK_STATUS, &linkStatus);
+    ids->linked = linkStatus != 0 && vertexCompiled && fragmentCompiled;
+    if (!ids->linked) {
         std::printf("programme non linke\n");
         std::fflush(stdout);
     }
@@ -79,6 +82,17 @@ bool Shader::compile() {
 
 void Shader::bind() {
     if (bound) bound->unbind();
+    if (!ids || !ids->linked) {
+        // A broken program draws nothing: no program in use (a failed glUseProgram would
+        // leave the previous one drawing), no attribute array enabled, every send ignored.
+        glUseProgram(0);
+        for (UniformLayout& input : inputs)
+            input.location = -1;
+        for (UniformLayout& uniform : uniforms)
+            uniform.location = -1;
+        bound = this;
+        return;
+    }
     glUseProgram(programId());
     for (UniformLayout& input : inputs) {
         input.location = glGetAttribLocation(programId(), input.name.c_str());

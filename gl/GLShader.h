@@ -12,6 +12,9 @@ struct GLShaderIds {
     unsigned program = 0;
     unsigned vertexShader = 0;
     unsigned fragmentShader = 0;
+    // Both stages compiled and the program linked. Some drivers link a program that lacks
+    // a stage (the fixed pipeline fills in); such a program is treated as not linked.
+    bool linked = false;
 };
 
 // One GPU program built from baseName + ".vert" and baseName + ".frag". Set up in the order

@@ -1,0 +1,158 @@
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ClientWindowEventHandler.h"
+#include "GLShader.h"
+#include "GLTestUtil.h"
+#include "Shell.h"
+
+namespace {
+
+// Records what the shell asks of it, and what the world looked like at that moment.
+struct Recorder : ClientWindowEventHandler {
+    std::vector<std::string> calls;
+    std::vector<float> dts;
+    std::vector<double> prepareTimes;
+    bool initResult = true;
+
+    Recorder() { app = this; }
+    static std::string audio() { return SDL_WasInit(SDL_INIT_AUDIO) ? " audio" : ""; }
+    bool init() {
+        bool ready = Renderer::renderer.window != nullptr && SDL_GL_GetCurrentContext() != nullptr &&
+                     Shader::bound == nullptr;
+        calls.push_back(std::string("init") + (ready ? " ready" : "") + audio());
+        return initResult;
+    }
+    void onResize(int w, int h) {
+        calls.push_back("resize " + std::to_string(w) + "x" + std::to_string(h) + audio());
+    }
+    void prepare(float dt) {
+        calls.push_back("prepare" + audio());
+        dts.push_back(dt);
+        prepareTimes.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
+    }
+    void render() { calls.push_back("render"); }
+};
+
+void pushQuit() {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+void pushEscape() {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&e);
+}
+
+TEST(Shell, StartsInOrderRunsFramesAndExitsWithZeroOnClose) {
+    Recorder game;
+    ShellOptions options;
+    options.showError = [](const char* text) { ADD_FAILURE() << text; };
+    options.afterFrame = [](unsigned frame) {
+        if (frame == 3) pushQuit();
+        return true;
+    };
+    EXPECT_EQ(runShell(game, options), 0);
+
+    const std::vector<std::string> start = {"resize 1280x720", "init ready", "resize 1280x720",
+                                            "prepare audio", "render"};
+    ASSERT_GE(game.calls.size(), start.size());
+    EXPECT_EQ(std::vector<std::string>(game.calls.begin(), game.calls.begin() + 5), start);
+    // Frames 0 to 3, then the pass in which the close was handled still finishes.
+    EXPECT_EQ(game.dts.size(), 5u);
+    for (float dt : game.dts)
+        EXPECT_GE(dt, 0.012f);
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO)) << "the audio engine is stopped after the loop";
+    EXPECT_EQ(Renderer::renderer.window, nullptr);
+}
+
+TEST(Shell, StartupFailuresShowTheirMessageAndExitWithOne) {
+    struct Case {
+        const char* name;
+        const char* videoDriver;
+        bool initResult;
+        const char* message;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"window", "no-such-driver", true, "Unable to create the OpenGL Window", {}},
+        {"application",
+         nullptr,
+         false,
+         "Could not initialize the application",
+         {"resize 1280x720", "init ready"}},
+    };
+    for (const Case& c : cases) {
+        if (c.videoDriver) setenv("SDL_VIDEODRIVER", c.videoDriver, 1);
+        Recorder game;
+        game.initResult = c.initResult;
+        std::vector<std::string> shown;
+        ShellOptions options;
+        options.showError = [&](const char* text) { shown.push_back(text); };
+        int code = runShell(game, options);
+        unsetenv("SDL_VIDEODRIVER");
+        EXPECT_EQ(code, 1) << c.name;
+        EXPECT_EQ(shown, std::vector<std::string>{c.message}) << c.name;
+        EXPECT_EQ(game.calls, c.calls) << c.name << ": no frame, no audio";
+    }
+}
+
+// Escape pauses: while paused the game gets no frame, and the first frame afterwards is a
+// normal short one rather than the length of the pause.
+TEST(Shell, APauseWithEscapeNeverReachesTheGame) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+    Recorder game;
+    ShellOptions options;
+    options.afterFrame = [](unsigned frame) {
+        if (frame == 2) {
+            pushEscape();
+            SDL_AddTimer(
+                400,
+                [](Uint32, void*) -> Uint32 {
+                    pushEscape();
+                    return 0;
+                },
+                nullptr);
+        }
+        if (frame == 4) pushQuit();
+        return true;
+    };
+    EXPECT_EQ(runShell(game, options), 0);
+    ASSERT_GE(game.dts.size(), 4u);
+    EXPECT_GE(game.prepareTimes[3] - game.prepareTimes[2], 0.35) << "the pause lasted";
+    EXPECT_GE(game.dts[3], 0.012f);
+    EXPECT_LT(game.dts[3], 0.1f) << "paused time was passed to the game";
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
+}
+
+TEST(Shell, FixedStepRunsAScriptedNumberOfFrames) {
+    Recorder game;
+    ShellOptions options;
+    options.fixedStep = 0.02f;
+    options.afterFrame = [](unsigned frame) { return frame < 9; };
+    EXPECT_EQ(runShell(game, options), 0);
+    ASSERT_EQ(game.dts.size(), 10u);
+    for (float dt : game.dts)
+        EXPECT_EQ(dt, 0.02f);
+}
+
+TEST(Shell, WithoutADisplayTheErrorGoesToStandardError) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    testing::internal::CaptureStderr();
+    showStartupError("Could not initialize the application");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(countOf(err, "An error occurred: Could not initialize the application\n"), 1) << err;
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+#include <SDL.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ClientWindowEventHandler.h"
+#include "GLTestUtil.h"
+#include "InputManager.h"
+
+namespace {
+
+struct Sizes : ClientWindowEventHandler {
+    std::vector<std::pair<int, int>> seen;
+    Sizes() { app = this; }
+    void onResize(int w, int h) { seen.emplace_back(w, h); }
+};
+
+SDL_Event keyDown(SDL_Keycode key, bool repeat) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.sym = key;
+    return e;
+}
+
+SDL_Event keyUp(SDL_Keycode key) {
+    SDL_Event e = keyDown(key, false);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    return e;
+}
+
+void deliver(GLWindow& window, SDL_Event event) {
+    SDL_PushEvent(&event);
+    window.processEvents();
+}
+
+TEST(Window, EscapeKeyDownsToggleActiveRepeatsIncluded) {
+    GLWindow window;
+    ASSERT_TRUE(window.create(1280, 720, 32, false));
+    struct Step {
+        SDL_Event event;
+        bool active;
+    };
+    const Step steps[] = {
+        {keyDown(SDLK_ESCAPE, false), false}, {keyUp(SDLK_ESCAPE), false},
+        {keyDown(SDLK_ESCAPE, false), true},  {keyDown(SDLK_ESCAPE, true), false},
+        {keyDown(SDLK_ESCAPE, true), true},   {keyDown(SDLK_SPACE, false), true},
+        {keyDown(SDLK_F4, true), true},       {keyUp(SDLK_ESCAPE), true},
+    };
+    EXPECT_TRUE(window.active);
+    int step = 0;
+    for (const Step& s : steps) {
+        deliver(window, s.event);
+        EXPECT_EQ(window.active, s.active) << "step " << step++;
+    }
+}
+
+TEST(Window, SizeChangesReachTheHandlerInClientPixels) {
+    Sizes sizes;
+    GLWindow window;
+    window.attachClientWindowEventHandler(&sizes);
+    ASSERT_TRUE(window.create(1280, 720, 32, false));
+    ASSERT_FALSE(sizes.seen.empty()) << "the first size arrives while the window is created";
+    EXPECT_EQ(sizes.seen.front(), std::make_pair(1280, 720));
+
+    sizes.seen.clear();
+    SDL_SetWindowSize(window.window, 800, 600);
+    for (int tries = 0; tries < 200 && sizes.seen.empty(); ++tries) {
+        SDL_Delay(5);
+        window.processEvents();
+    }
+    ASSERT_FALSE(sizes.seen.empty());
+    EXPECT_EQ(sizes.seen.back(), std::make_pair(800, 600));
+}
+
+TEST(Window, ClosingEndsRunningAndReleasesTheContext) {
+    struct Case {
+        const char* name;
+        bool quit;
+    };
+    for (const Case& c : {Case{"quit", true}, Case{"window close", false}}) {
+        GLWindow window;
+        ASSERT_TRUE(window.create(1280, 720, 32, false));
+        ASSERT_TRUE(window.isRunning());
+        SDL_Event e;
+        SDL_zero(e);
+        if (c.quit) {
+            e.type = SDL_QUIT;
+        } else {
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_CLOSE;
+            e.window.windowID = SDL_GetWindowID(window.window);
+        }
+        deliver(window, e);
+        EXPECT_FALSE(window.isRunning()) << c.name;
+        EXPECT_EQ(window.context, nullptr) << c.name;
+        EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr) << c.name;
+        window.swapBuffers(); // after the close: no effect, no crash
+        window.destroy();
+    }
+}
+
+SDL_Event mouseEvent(Uint32 type, int x, int y) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    return e;
+}
+
+TEST(Window, MouseGoesToThePendingInputWithYCountedUpwards) {
+    GLWindow window;
+    inputManager.pending = InputState();
+    inputManager.pending.mouseLeft = true;
+    ASSERT_TRUE(window.create(1280, 720, 32, false));
+    EXPECT_FALSE(inputManager.pending.mouseLeft) << "cleared at the end of creation";
+    // Let the events of the window's appearance (the pointer entering it) pass first.
+    for (int i = 0; i < 10; ++i) {
+        SDL_Delay(10);
+        window.processEvents();
+    }
+
+    testing::internal::CaptureStdout();
+    deliver(window, mouseEvent(SDL_MOUSEBUTTONDOWN, 10, 0));
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "10 721\n");
+    EXPECT_TRUE(inputManager.pending.mouseLeft);
+    EXPECT_EQ(inputManager.pending.mousePosition.x, 10.0f);
+    EXPECT_EQ(inputManager.pending.mousePosition.y, 721.0f);
+    const SDL_Rect* confined = SDL_GetWindowMouseRect(window.window);
+    ASSERT_NE(confined, nullptr) << "the cursor is held inside the client area";
+    EXPECT_EQ(confined->w, 1280);
+    EXPECT_EQ(confined->h, 720);
+
+    struct Move {
+        int x, y;
+        float wantX, wantY;
+    };
+    const Move moves[] = {{1279, 719, 1279, 2}, {0, 360, 0, 361}, {-3, 730, 65533, 65527}};
+    for (const Move& m : moves) {
+        deliver(window, mouseEvent(SDL_MOUSEMOTION, m.x, m.y));
+        EXPECT_EQ(inputManager.pending.mousePosition.x, m.wantX) << m.x << "," << m.y;
+        EXPECT_EQ(inputManager.pending.mousePosition.y, m.wantY) << m.x << "," << m.y;
+    }
+
+    deliver(window, mouseEvent(SDL_MOUSEBUTTONUP, 5, 5));
+    EXPECT_FALSE(inputManager.pending.mouseLeft);
+    EXPECT_EQ(SDL_GetWindowMouseRect(window.window), nullptr) << "released on button up";
+}
+
+// Real key presses from the X server reach the pad through the window's keyboard source.
+TEST(Window, ThePadReadsTheKeyboardHeldNow) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    inputManager.keyDown = nullptr;
+    GLWindow window;
+    ASSERT_TRUE(window.create(1280, 720, 32, false));
+    ASSERT_TRUE(static_cast<bool>(inputManager.keyDown));
+
+    auto pollAfter = [&](const char* command) {
+        std::system(command);
+        for (int i = 0; i < 20; ++i) {
+            SDL_Delay(10);
+            window.processEvents();
+        }
+        inputManager.pollAll();
+    };
+    pollAfter("xdotool keydown Up keydown Left keydown space");
+    EXPECT_TRUE(inputManager.buttonA());
+    EXPECT_EQ(inputManager.dPad().x, -1.0f);
+    EXPECT_EQ(inputManager.dPad().y, 1.0f);
+    pollAfter("xdotool keyup Up keyup Left keyup space");
+    EXPECT_FALSE(inputManager.buttonA());
+    EXPECT_EQ(inputManager.dPad().x, 0.0f);
+    EXPECT_EQ(inputManager.dPad().y, 0.0f);
+}
+
+} // namespace
