@@ -80,4 +80,4 @@ void BM_StressRoom40_Reference(benchmark::State& s) {
 BENCHMARK(BM_GoldenRoom_Builder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GoldenRoom_Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StressRoom40_Builder)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StressRoom40_Reference)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StressRoom40_Reference)->Unit(benchmark::kMillisecond)->Iterations(3);
