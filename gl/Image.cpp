@@ -256,7 +256,9 @@ unsigned char* Image::loadPNG(const char* path, unsigned short* width, unsigned 
     const auto got = size_t(in.gcount());
     if (got == 0 || png_sig_cmp(signature, 0, got) != 0)
         return fail(path, ImageError::NotPNG, "not a PNG file (bad signature)", width, height);
-    if (got < 8) return fail(path, ImageError::Truncated, "truncated PNG: file is truncated", width, height);
+    if (got < 8)
+        return fail(path, ImageError::Truncated, "truncated PNG: the file ends inside its signature", width,
+                    height);
 
     PNGRead read;
     read.in = &in;
@@ -282,7 +284,8 @@ unsigned char* Image::loadPNG(const char* path, unsigned short* width, unsigned 
             return fail(path, ImageError::OutOfMemory, "not enough memory for the pixels", width, height);
         const bool truncated = std::strcmp(read.message, "file is truncated") == 0;
         return fail(path, truncated ? ImageError::Truncated : ImageError::Corrupt,
-                    std::string(truncated ? "truncated PNG: " : "PNG cannot be decoded: ") + read.message,
+                    truncated ? std::string("truncated PNG: the file ends before the image does")
+                              : std::string("PNG cannot be decoded: ") + read.message,
                     width, height);
     }
 

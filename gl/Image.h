@@ -6,10 +6,10 @@
 struct png_struct_def;
 
 // Why a picture file gave no pixels. Loaders hand this back as a value so tools can list the
-// problems of a level without parsing the console; `problem` is None after a good read.
+// problems of a level without parsing the console; `problem` is NoProblem after a good read.
 struct ImageError {
     enum Problem {
-        None,
+        NoProblem,   // (not "None": X11 headers define that as a macro)
         CannotOpen,  // missing or unreadable file
         Truncated,   // the file ends before the headers or the pixels it announces
         NotBMP,      // no "BM" signature
@@ -19,11 +19,11 @@ struct ImageError {
         Corrupt,     // headers that contradict themselves, or data libpng cannot decode
         OutOfMemory,
     };
-    Problem problem = None;
+    Problem problem = NoProblem;
     std::string file;
     std::string message; // what is wrong, without the file name
 
-    bool ok() const { return problem == None; }
+    bool ok() const { return problem == NoProblem; }
     // One line for the console: the file and what is wrong with it.
     std::string line() const;
 };
