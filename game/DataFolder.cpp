@@ -1,0 +1,59 @@
+#include "DataFolder.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// How far above the program's folder the project may lie (build/<preset>/tools/<program>/).
+constexpr int levelsAbove = 4;
+
+bool holdsData(const fs::path& folder) {
+    std::error_code ec;
+    return fs::is_directory(folder / "data", ec);
+}
+
+fs::path programFolder(const char* argv0) {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || self.empty()) {
+        if (argv0 == nullptr || *argv0 == '\0') return {};
+        self = fs::absolute(argv0, ec);
+        if (ec) return {};
+    }
+    return self.parent_path();
+}
+
+} // namespace
+
+std::string enterDataFolder(const char* argv0) {
+    std::error_code ec;
+    fs::path here = fs::current_path(ec);
+    if (holdsData(here)) return {};
+
+    std::vector<fs::path> looked = {here};
+    fs::path folder = programFolder(argv0);
+    if (!folder.empty()) {
+        fs::path candidate = folder;
+        for (int i = 0; i <= levelsAbove && !candidate.empty(); ++i) {
+            looked.push_back(candidate);
+            if (candidate == candidate.parent_path()) break;
+            candidate = candidate.parent_path();
+        }
+        looked.push_back((folder / ".." / "share" / "kelmar").lexically_normal());
+    }
+    for (size_t i = 1; i < looked.size(); ++i) {
+        if (holdsData(looked[i])) {
+            fs::current_path(looked[i], ec);
+            if (!ec) return {};
+        }
+    }
+
+    std::string message = "Cannot find the game's data folder \"data/\"; looked in";
+    for (size_t i = 0; i < looked.size(); ++i)
+        message += (i ? ", " : " ") + looked[i].string();
+    return message;
+}

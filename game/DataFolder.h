@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+// The programs read every file through paths that begin with "data/". When they are started
+// from a folder without "data/", the folder that holds it is looked for next to the program:
+// the program's own folder and the folders above it (a build tree inside the project), then
+// its installed data folder ("../share/kelmar"). The first one found becomes the working
+// directory. Returns an empty string on success, otherwise one message saying where it looked.
+std::string enterDataFolder(const char* argv0);

@@ -1,0 +1,25 @@
+// kelmargl: the underwater game in its window.
+#include <string>
+
+#include "DataFolder.h"
+#include "Kelmar.h"
+#include "Shell.h"
+
+int main(int, char** argv) {
+    std::string missing = enterDataFolder(argv[0]);
+    if (!missing.empty()) {
+        showStartupError(missing.c_str());
+        return 1;
+    }
+
+    Kelmar game;
+    ShellOptions options;
+    // A level that cannot be loaded says why, under the shell's own message.
+    options.showError = [&game](const char* text) {
+        std::string message = text;
+        for (const LevelProblem& p : game.levelReport.problems)
+            message += "\n" + LevelReport::format(p);
+        showStartupError(message.c_str());
+    };
+    return runShell(game, options);
+}

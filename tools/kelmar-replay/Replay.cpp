@@ -1,0 +1,393 @@
+// kelmar-replay: plays the game with a fixed time step and a scripted keyboard, writing a
+// trace line per frame and screenshots at chosen frames. Built twice: with the OpenGL
+// backend in a window (REPLAY_GL) and without a GPU (kelmar-replay-headless).
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DataFolder.h"
+#include "InputManager.h"
+#include "Kelmar.h"
+#include "Renderer.h"
+
+#if REPLAY_GL
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <png.h>
+#include <unistd.h>
+
+#include "Shell.h"
+#include "glwindow.h"
+#endif
+
+namespace {
+
+const char* const usage =
+    "usage: kelmar-replay [--headless] [--dt SECONDS] [--frames N] [--script FILE] [--shot FRAME:PATH]... "
+    "[--trace PATH]";
+
+// A key of the script: one of the pad's keys, or Escape (the window's pause).
+struct ScriptKey {
+    bool escape = false;
+    InputKey key = InputKey::Space;
+};
+
+struct ScriptEvent {
+    ScriptKey key;
+    bool down = false;
+};
+
+bool parseKey(const std::string& name, ScriptKey& out) {
+    static const std::map<std::string, InputKey> keys = {
+        {"Space", InputKey::Space}, {"LeftCtrl", InputKey::LeftControl},
+        {"F1", InputKey::F1},       {"F2", InputKey::F2},
+        {"F3", InputKey::F3},       {"F4", InputKey::F4},
+        {"Left", InputKey::Left},   {"Right", InputKey::Right},
+        {"Up", InputKey::Up},       {"Down", InputKey::Down}};
+    if (name == "Escape") {
+        out.escape = true;
+        return true;
+    }
+    auto it = keys.find(name);
+    if (it == keys.end()) return false;
+    out.key = it->second;
+    return true;
+}
+
+// Lines "FRAME KEY down|up"; blank lines and lines starting with '#' are skipped.
+bool readScript(const std::string& path, std::multimap<unsigned, ScriptEvent>& events, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot open the script";
+        return false;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::istringstream words(line);
+        std::string frame, key, state, extra;
+        if (!(words >> frame) || frame[0] == '#') continue;
+        auto where = path + ":" + std::to_string(number) + ": ";
+        char* end = nullptr;
+        unsigned long f = std::strtoul(frame.c_str(), &end, 10);
+        if (*end != '\0' || frame[0] == '-') {
+            error = where + "\"" + frame + "\" is not a frame number";
+            return false;
+        }
+        ScriptEvent event;
+        if (!(words >> key) || !parseKey(key, event.key)) {
+            error = where + "unknown key \"" + key +
+                    "\" (Space, LeftCtrl, F1, F2, F3, F4, Left, Right, Up, Down, Escape)";
+            return false;
+        }
+        if (!(words >> state) || (state != "down" && state != "up")) {
+            error = where + "expected \"down\" or \"up\" after the key, found \"" + state + "\"";
+            return false;
+        }
+        if (words >> extra) {
+            error = where + "unexpected \"" + extra + "\" at the end of the line";
+            return false;
+        }
+        event.down = state == "down";
+        events.emplace(static_cast<unsigned>(f), event);
+    }
+    return true;
+}
+
+struct Options {
+    bool headless = false;
+    float dt = 0.016f;
+    unsigned frames = 0;
+    bool framesGiven = false;
+    std::string script;
+    std::multimap<unsigned, std::string> shots;
+    std::string trace;
+};
+
+bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--dt") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            o.dt = std::strtof(v.c_str(), &end);
+            if (*end != '\0' || !(o.dt > 0) || !std::isfinite(o.dt)) {
+                error = "--dt: \"" + v + "\" is not a positive number of seconds";
+                return false;
+            }
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            unsigned long n = std::strtoul(v.c_str(), &end, 10);
+            if (*end != '\0' || v.empty() || v[0] == '-') {
+                error = "--frames: \"" + v + "\" is not a frame count";
+                return false;
+            }
+            o.frames = static_cast<unsigned>(n);
+            o.framesGiven = true;
+        } else if (a == "--script") {
+            if (!value(o.script)) return false;
+        } else if (a == "--shot") {
+            if (!value(v)) return false;
+            size_t colon = v.find(':');
+            char* end = nullptr;
+            unsigned long f =
+                colon == std::string::npos ? 0 : std::strtoul(v.substr(0, colon).c_str(), &end, 10);
+            if (colon == std::string::npos || colon == 0 || *end != '\0' || colon + 1 == v.size()) {
+                error = "--shot: \"" + v + "\" is not FRAME:PATH";
+                return false;
+            }
+            o.shots.emplace(static_cast<unsigned>(f), v.substr(colon + 1));
+        } else if (a == "--trace") {
+            if (!value(o.trace)) return false;
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return false;
+        }
+    }
+    if (!o.framesGiven) {
+        error = "--frames is required";
+        return false;
+    }
+    return true;
+}
+
+void number(std::string& out, float v) {
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.9g", v);
+    out += buffer;
+}
+
+void text(std::string& out, const std::string& s) {
+    out += '"';
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    out += '"';
+}
+
+std::string traceLine(unsigned frame, Kelmar& game, bool paused) {
+    std::string l = "{\"frame\": " + std::to_string(frame) + ", \"clock\": ";
+    number(l, game.clock);
+    l += ", \"room\": ";
+    std::string room;
+    for (const auto& [name, slot] : game.roomsByName)
+        if (slot == game.currentRoom) room = name;
+    if (room.empty())
+        l += "null";
+    else
+        text(l, room);
+    const Kelmar::Swimmer& s = game.swimmer;
+    l += ", \"position\": [";
+    number(l, s.position.x);
+    l += ", ";
+    number(l, s.position.y);
+    l += ", ";
+    number(l, s.position.z);
+    l += "], \"yaw\": ";
+    number(l, s.yaw);
+    l += ", \"pitch\": ";
+    number(l, s.pitch);
+    l += ", \"charge\": ";
+    number(l, s.charge);
+    l += ", \"speed\": ";
+    number(l, s.speed);
+    l += ", \"keys\": [";
+    const bool held[4] = {s.redKey, s.greenKey, s.blueKey, s.goldKey};
+    const char* names[4] = {"red", "green", "blue", "gold"};
+    bool first = true;
+    for (int i = 0; i < 4; ++i) {
+        if (!held[i]) continue;
+        l += first ? "\"" : ", \"";
+        l += names[i];
+        l += "\"";
+        first = false;
+    }
+    const Kelmar::Room* r = game.currentRoom;
+    l += "], \"transitioning\": ";
+    l += r && r->transitioning ? "true" : "false";
+    l += ", \"entryTransition\": ";
+    l += r && r->entryTransition ? "true" : "false";
+    l += ", \"transitionTime\": ";
+    number(l, r ? r->transitionTime : 0.0f);
+    l += ", \"cameraPath\": ";
+    long path = -1;
+    if (r && game.currentCameraPath)
+        for (size_t i = 0; i < r->cameraPaths.size(); ++i)
+            if (&r->cameraPaths[i] == game.currentCameraPath) path = static_cast<long>(i);
+    l += path < 0 ? "null" : std::to_string(path);
+    l += ", \"help\": ";
+    l += game.helpTimer < game.helpDuration ? "true" : "false";
+    l += ", \"paused\": ";
+    l += paused ? "true" : "false";
+    l += "}\n";
+    return l;
+}
+
+#if REPLAY_GL
+// The framebuffer as an RGB PNG, written next to its place and renamed into it.
+bool writeScreenshot(const std::string& path, std::string& error) {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int w = viewport[2], h = viewport[3];
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+
+    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) {
+        error = path + ": cannot write the screenshot";
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = png && info && !setjmp(png_jmpbuf(png));
+    if (ok) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        // OpenGL's rows run bottom to top.
+        for (int y = h - 1; y >= 0; --y)
+            png_write_row(png, pixels.data() + static_cast<size_t>(y) * w * 3);
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(&png, &info);
+    ok = (std::fclose(file) == 0) && ok;
+    std::error_code ec;
+    if (ok) std::filesystem::rename(temporary, path, ec);
+    if (!ok || ec) {
+        std::filesystem::remove(temporary, ec);
+        error = path + ": cannot write the screenshot";
+        return false;
+    }
+    return true;
+}
+#endif
+
+int fail(const std::string& message, int status) {
+    std::fprintf(stderr, "kelmar-replay: %s\n", message.c_str());
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) return fail(error + "\n" + usage, 2);
+
+#if REPLAY_GL
+    if (options.headless) {
+        // The no-GPU build of the same program lies next to this one.
+        std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+        std::string headless = (self.parent_path() / "kelmar-replay-headless").string();
+        execv(headless.c_str(), argv);
+        return fail("cannot start " + headless, 1);
+    }
+#else
+    if (!options.shots.empty()) return fail("--shot needs the OpenGL backend (drop --headless)", 2);
+#endif
+
+    std::multimap<unsigned, ScriptEvent> events;
+    if (!options.script.empty() && !readScript(options.script, events, error)) return fail(error, 2);
+
+    std::FILE* trace = nullptr;
+    if (!options.trace.empty()) {
+        trace = std::fopen(options.trace.c_str(), "w");
+        if (!trace) return fail(options.trace + ": cannot write the trace", 2);
+    }
+
+    std::string missing = enterDataFolder(argv[0]);
+    if (!missing.empty()) return fail(missing, 1);
+
+    std::set<InputKey> held;
+    inputManager.keyDown = [&held](InputKey k) { return held.count(k) > 0; };
+
+    auto game = std::make_unique<Kelmar>();
+#if REPLAY_GL
+    GLWindow window;
+    window.attachClientWindowEventHandler(game.get());
+    if (!window.create(1280, 720, 32, false)) return fail("Unable to create the OpenGL Window", 1);
+    Renderer::renderer.window = &window;
+#endif
+    Renderer::renderer.viewPort(0, 0, 1280, 720);
+    Renderer::renderer.init();
+    if (!game->init()) {
+        std::string message = "Could not initialize the application";
+        for (const LevelProblem& p : game->levelReport.problems)
+            message += "\n" + LevelReport::format(p);
+        return fail(message, 1);
+    }
+    game->onResize(1280, 720);
+
+    bool paused = false;
+    int status = 0;
+    for (unsigned frame = 0; frame < options.frames; ++frame) {
+        auto range = events.equal_range(frame);
+        for (auto it = range.first; it != range.second; ++it) {
+            const ScriptEvent& e = it->second;
+            if (e.key.escape) {
+                if (e.down) paused = !paused;
+            } else if (e.down) {
+                held.insert(e.key.key);
+            } else {
+                held.erase(e.key.key);
+            }
+        }
+#if REPLAY_GL
+        window.processEvents();
+        if (!window.isRunning()) break;
+#endif
+        if (!paused) {
+            game->prepare(options.dt);
+            Renderer::renderer.beginFrame();
+            game->render();
+            Renderer::renderer.endFrame();
+        }
+#if REPLAY_GL
+        auto shots = options.shots.equal_range(frame);
+        for (auto it = shots.first; it != shots.second; ++it) {
+            if (!writeScreenshot(it->second, error)) {
+                std::fprintf(stderr, "kelmar-replay: %s\n", error.c_str());
+                status = 1;
+            }
+        }
+        window.swapBuffers();
+#endif
+        if (trace) std::fputs(traceLine(frame, *game, paused).c_str(), trace);
+    }
+    if (trace && std::fclose(trace) != 0) status = fail(options.trace + ": cannot write the trace", 1);
+
+    game.reset();
+#if REPLAY_GL
+    window.destroy();
+    Renderer::renderer.window = nullptr;
+#endif
+    return status;
+}
