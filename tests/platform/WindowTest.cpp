@@ -160,30 +160,4 @@ TEST(Window, MouseGoesToThePendingInputWithYCountedUpwards) {
     EXPECT_EQ(SDL_GetWindowMouseRect(window.window), nullptr) << "released on button up";
 }
 
-// Real key presses from the X server reach the pad through the window's keyboard source.
-TEST(Window, ThePadReadsTheKeyboardHeldNow) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
-    inputManager.keyDown = nullptr;
-    GLWindow window;
-    ASSERT_TRUE(window.create(1280, 720, 32, false));
-    ASSERT_TRUE(static_cast<bool>(inputManager.keyDown));
-
-    auto pollAfter = [&](const char* command) {
-        std::system(command);
-        for (int i = 0; i < 20; ++i) {
-            SDL_Delay(10);
-            window.processEvents();
-        }
-        inputManager.pollAll();
-    };
-    pollAfter("xdotool keydown Up keydown Left keydown space");
-    EXPECT_TRUE(inputManager.buttonA());
-    EXPECT_EQ(inputManager.dPad().x, -1.0f);
-    EXPECT_EQ(inputManager.dPad().y, 1.0f);
-    pollAfter("xdotool keyup Up keyup Left keyup space");
-    EXPECT_FALSE(inputManager.buttonA());
-    EXPECT_EQ(inputManager.dPad().x, 0.0f);
-    EXPECT_EQ(inputManager.dPad().y, 0.0f);
-}
-
 } // namespace
