@@ -5,6 +5,7 @@
 #include "Texture.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -282,6 +283,18 @@ TEST_F(PNGReader, RejectsFilesItCannotDecodeWithOneLine) {
     auto cut = [&png](size_t n) { return Bytes(png.begin(), png.begin() + n); };
     Bytes badCrc = png;
     badCrc[20] ^= 0x40; // inside IHDR
+    // The header chunk rewritten to claim another size, with a valid checksum.
+    auto claiming = [&png](uint32_t width, uint32_t height) {
+        Bytes b = png;
+        for (int i = 0; i < 4; ++i) {
+            b[16 + i] = static_cast<unsigned char>(width >> (24 - 8 * i));
+            b[20 + i] = static_cast<unsigned char>(height >> (24 - 8 * i));
+        }
+        const uint32_t crc = uint32_t(crc32(0, b.data() + 12, 17));
+        for (int i = 0; i < 4; ++i)
+            b[29 + i] = static_cast<unsigned char>(crc >> (24 - 8 * i));
+        return b;
+    };
     struct Case {
         const char* what;
         Bytes file;
@@ -297,6 +310,8 @@ TEST_F(PNGReader, RejectsFilesItCannotDecodeWithOneLine) {
         {"cut inside the header chunk", cut(20), ImageError::Truncated},
         {"cut inside the image data", cut(45), ImageError::Truncated},
         {"header checksum wrong", badCrc, ImageError::Corrupt},
+        {"wider than 16 bits", claiming(70000, 2), ImageError::BadSize},
+        {"far more pixels than the data holds", claiming(65535, 65535), ImageError::Corrupt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
