@@ -5,7 +5,15 @@
 
 #include "GLTestUtil.h"
 
+#ifndef KELMAR_DEMO_PROGRAM
+#define KELMAR_DEMO_PROGRAM ""
+#endif
+
 namespace {
+
+bool demoBuilt() {
+    return std::string(KELMAR_DEMO_PROGRAM).size() > 0;
+}
 
 TEST(Context, AWindowOfTheRightSizeWithAThreePointZeroContextOrBetter) {
     testing::internal::CaptureStderr();
@@ -71,6 +79,7 @@ TEST(Context, WithoutThreePointZeroTheLegacyContextIsUsedAfterOneLine) {
 
 // The whole program under both contexts: same picture, fallback line only under 2.1.
 TEST(Context, TheDemoDrawsTheSameTriangleOnBothContexts) {
+    if (!demoBuilt()) GTEST_SKIP() << "kelmar-demo is not part of this build";
     struct Case {
         const char* environment;
         bool legacy;
@@ -89,6 +98,7 @@ TEST(Context, TheDemoDrawsTheSameTriangleOnBothContexts) {
 }
 
 TEST(Context, TheDemoRejectsBadArgumentsWithOneLine) {
+    if (!demoBuilt()) GTEST_SKIP() << "kelmar-demo is not part of this build";
     ProgramRun run = runCommand(std::string(KELMAR_DEMO_PROGRAM) + " --frames many");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(countOf(run.err, "\n"), 1) << run.err;
