@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <vector>
@@ -31,6 +32,22 @@ unsigned char* fail(const char* path, ImageError::Problem problem, const std::st
     return nullptr;
 }
 
+// Opens a picture file for reading, or says why it cannot (a directory opens as a stream on some
+// systems and then reads as an empty file of an absurd size).
+bool openPicture(const char* path, std::ifstream& in, unsigned short* width, unsigned short* height) {
+    std::error_code ec;
+    if (path && std::filesystem::is_directory(path, ec)) {
+        fail(path, ImageError::CannotOpen, "is a directory, not a picture file", width, height);
+        return false;
+    }
+    in.open(path ? path : "", std::ios::binary);
+    if (!in) {
+        fail(path, ImageError::CannotOpen, "cannot be opened", width, height);
+        return false;
+    }
+    return true;
+}
+
 uint32_t u32(const unsigned char* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
 }
@@ -47,11 +64,8 @@ struct BMPPixels {
 
 bool readBMP(const char* path, BMPPixels& out, unsigned short* width, unsigned short* height) {
     Image::lastError = ImageError{};
-    std::ifstream in(path ? path : "", std::ios::binary);
-    if (!in) {
-        fail(path, ImageError::CannotOpen, "cannot be opened", width, height);
-        return false;
-    }
+    std::ifstream in;
+    if (!openPicture(path, in, width, height)) return false;
     in.seekg(0, std::ios::end);
     const int64_t fileSize = in.tellg();
     in.seekg(0);
@@ -249,8 +263,8 @@ unsigned char* Image::loadBMP24Font(const char* path, unsigned short* width, uns
 
 unsigned char* Image::loadPNG(const char* path, unsigned short* width, unsigned short* height) {
     lastError = ImageError{};
-    std::ifstream in(path ? path : "", std::ios::binary);
-    if (!in) return fail(path, ImageError::CannotOpen, "cannot be opened", width, height);
+    std::ifstream in;
+    if (!openPicture(path, in, width, height)) return nullptr;
     unsigned char signature[8];
     in.read(reinterpret_cast<char*>(signature), 8);
     const auto got = size_t(in.gcount());

@@ -44,6 +44,14 @@ protected:
             .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         return path;
     }
+    enum class PathKind { File, Missing, Directory };
+    // A file holding the bytes, a path where nothing exists, or a directory with the picture's name.
+    std::string pathFor(PathKind kind, const std::string& name, const Bytes& bytes) {
+        if (kind == PathKind::File) return write(name, bytes);
+        const fs::path path = dir / ((kind == PathKind::Missing ? "absent-" : "folder-") + name);
+        if (kind == PathKind::Directory) fs::create_directories(path);
+        return path.string();
+    }
 };
 
 // Colour of the picture at column x, row y counted from the bottom, as B, G, R.
@@ -188,9 +196,9 @@ TEST_F(BMPReader, FontReaderTakesAlphaFromRed) {
 TEST_F(BMPReader, RejectsFilesItCannotReadWithOneLine) {
     struct Case {
         const char* what;
-        Bytes file; // empty with missing = true: no file at all
+        Bytes file;
         ImageError::Problem problem;
-        bool missing = false;
+        PathKind kind = PathKind::File;
     };
     const Bytes good = makeBMP({4, 2});
     auto cut = [](Bytes b, size_t n) {
@@ -198,7 +206,8 @@ TEST_F(BMPReader, RejectsFilesItCannotReadWithOneLine) {
         return b;
     };
     const Case cases[] = {
-        {"missing file", {}, ImageError::CannotOpen, true},
+        {"missing file", {}, ImageError::CannotOpen, PathKind::Missing},
+        {"a directory", {}, ImageError::CannotOpen, PathKind::Directory},
         {"empty file", {}, ImageError::Truncated},
         {"cut inside the headers", cut(good, 30), ImageError::Truncated},
         {"last pixel byte missing", cut(good, good.size() - 1), ImageError::Truncated},
@@ -219,7 +228,7 @@ TEST_F(BMPReader, RejectsFilesItCannotReadWithOneLine) {
     for (Reader read : {Reader(&Image::loadBMP24), Reader(&Image::loadBMP24Font)}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            const std::string path = c.missing ? (dir / "absent.bmp").string() : write("bad.bmp", c.file);
+            const std::string path = pathFor(c.kind, "bad.bmp", c.file);
             unsigned short w = 9, h = 9;
             ::testing::internal::CaptureStderr();
             unsigned char* p = read(path.c_str(), &w, &h);
@@ -299,10 +308,11 @@ TEST_F(PNGReader, RejectsFilesItCannotDecodeWithOneLine) {
         const char* what;
         Bytes file;
         ImageError::Problem problem;
-        bool missing = false;
+        PathKind kind = PathKind::File;
     };
     const Case cases[] = {
-        {"missing file", {}, ImageError::CannotOpen, true},
+        {"missing file", {}, ImageError::CannotOpen, PathKind::Missing},
+        {"a directory", {}, ImageError::CannotOpen, PathKind::Directory},
         {"empty file", {}, ImageError::NotPNG},
         {"a BMP named .png", makeBMP({2, 2}), ImageError::NotPNG},
         {"half a signature", cut(4), ImageError::Truncated},
@@ -315,7 +325,7 @@ TEST_F(PNGReader, RejectsFilesItCannotDecodeWithOneLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string path = c.missing ? (dir / "absent.png").string() : write("bad.png", c.file);
+        const std::string path = pathFor(c.kind, "bad.png", c.file);
         unsigned short w = 9, h = 9;
         ::testing::internal::CaptureStderr();
         unsigned char* p = Image::loadPNG(path.c_str(), &w, &h);
