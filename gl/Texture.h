@@ -8,8 +8,9 @@
 class Texture {
 public:
     // Wrap mode of both texture axes. Level files name them "repeat", "clampToEdge" and
-    // "clampToBorder"; any other word means mirrored repeat.
-    enum TextureRepeatMode {
+    // "clampToBorder"; any other word means mirrored repeat. The fixed underlying type makes any
+    // int a valid value, so an out-of-range mode can be passed and ignored without undefined behaviour.
+    enum TextureRepeatMode : int {
         MirroredRepeat = 0, // also the mode set at upload
         Repeat = 1,
         ClampToEdge = 2,
