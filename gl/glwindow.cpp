@@ -34,12 +34,14 @@ void setContextAttributes(int major, int minor) {
 
 } // namespace
 
+// The video subsystem stays up for the rest of the process: the application releases its
+// GPU objects after the window is gone, through entry points that live in the GL library
+// SDL loaded, and quitting video would unload it.
 GLWindow::~GLWindow() {
     releaseContext();
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
     if (cursorHidden) SDL_ShowCursor(SDL_ENABLE);
-    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool GLWindow::create(int width, int height, int /*bitsPerPixel*/, bool fullscreenRequested) {

@@ -36,7 +36,7 @@ public:
     uint16_t mouseY = 0;
 
     GLWindow() = default;
-    // Releases what SDL still holds (the window outlives the loop, as the shell needs).
+    // Deletes the context and the window.
     ~GLWindow();
     GLWindow(const GLWindow&) = delete;
     GLWindow& operator=(const GLWindow&) = delete;
