@@ -318,3 +318,17 @@ TEST_F(TextureGL, BindSkipsTheTextureAlreadyBound) {
     EXPECT_EQ(Texture::bound, nullptr);
     a.unloadFromGPU();
 }
+
+TEST_F(TextureGL, APictureThatFailedUploadsAsAnEmptyTexture) {
+    ::testing::internal::CaptureStderr();
+    Texture t("data/no-such-picture.png");
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(t.getPixels(), nullptr);
+    t.loadToGPU();
+    EXPECT_NE(t.id, 0u);
+    t.smooth(false);
+    drawQuad();
+    // A texture without contents samples as opaque black.
+    expectColour(pixelAt(0.5f, 0.5f), {0, 0, 0});
+    t.unloadFromGPU();
+}
