@@ -1,10 +1,10 @@
 #include "CollisionTools.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <utility>
+#include <vector>
 
 #include "Intersections.h"
 #include "Quaternion.h"

@@ -314,13 +314,14 @@ TEST(ReTriangulate, CocircularCutPointsKeepBothDiagonals) {
     face.addPoint(10, 0, 0);
     face.addPoint(0, 10, 0);
     face.addIndice(0, 1, 2);
-    // Two upright triangles standing on the face's plane along y = 1 and y = 2, their feet at
-    // x = 1 and x = 3, so each cuts the face in exactly those two points.
-    for (float y : {1.0f, 2.0f}) {
+    // Two upright triangles standing on the face's plane along y = 1.3 and y = 2.9, their feet at
+    // x = 1.1 and x = 3.7, so each cuts the face in exactly those two points. Coordinates that are
+    // not exact in binary make the circle test land a rounding error away from 0, either side.
+    for (float y : {1.3f, 2.9f}) {
         const int n = static_cast<int>(cutters.getVertexCount());
-        cutters.addPoint(1, y, 0);
-        cutters.addPoint(3, y, 0);
-        cutters.addPoint(2, y, 1);
+        cutters.addPoint(1.1f, y, 0);
+        cutters.addPoint(3.7f, y, 0);
+        cutters.addPoint(2.0f, y, 1);
         cutters.addIndice(n, n + 1, n + 2);
     }
     for (Object3D* m : {&face, &cutters})
@@ -333,7 +334,8 @@ TEST(ReTriangulate, CocircularCutPointsKeepBothDiagonals) {
     Object3D out;
     build(out, boxes, meshes);
 
-    const vec3f r[4] = {vec3f(1, 1, 0), vec3f(3, 1, 0), vec3f(3, 2, 0), vec3f(1, 2, 0)};
+    const vec3f r[4] = {vec3f(1.1f, 1.3f, 0), vec3f(3.7f, 1.3f, 0), vec3f(3.7f, 2.9f, 0),
+                        vec3f(1.1f, 2.9f, 0)};
     const int expected[4][3] = {{0, 1, 2}, {0, 2, 3}, {0, 1, 3}, {1, 2, 3}};
     for (const auto& e : expected) {
         int found = 0;
@@ -375,7 +377,8 @@ TEST(ReTriangulate, GeneratedBoxSetsMatchTheReference) {
     };
     // Grid steps of 1 and 0.5 give exact corners and many touching faces; 0.1 gives corners that
     // are not exact in binary, so cut points depend on rounding.
-    const Set sets[] = {{1, 5, 1.0f}, {2, 6, 0.5f}, {3, 6, 0.5f}, {4, 5, 0.1f}, {5, 6, 0.1f}, {6, 4, 2.0f}};
+    const Set sets[] = {{1, 5, 1.0f}, {2, 6, 0.5f}, {3, 6, 0.5f}, {4, 5, 0.1f},
+                        {5, 6, 0.1f}, {6, 4, 2.0f}, {7, 9, 0.5f}, {8, 9, 0.1f}};
     for (const Set& s : sets) {
         SCOPED_TRACE("seed " + std::to_string(s.seed));
         auto boxes = roomboxes::randomBoxes(s.seed, s.count, s.step);
