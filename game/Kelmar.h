@@ -387,6 +387,9 @@ public:
 
     // ---- level ----
     void loadLevel(const char* path);
+    // The level's path → texture and name → displayable tables of the last load, rebuilt from
+    // the level file for tools that write rooms back (first entry wins, as in the load).
+    void levelTables(const char* path, TexturesByPath& texturesByPath, DisplayablesByName& displayablesByName);
 
     // ---- swimmer collision response ----
     void slidePlayer(const vec3f& start, vec3f& end, float r, Collider* list, unsigned int count);

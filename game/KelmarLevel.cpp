@@ -182,3 +182,23 @@ void Kelmar::loadLevel(const char* path) {
 
     currentRoom = &rooms[0];
 }
+
+void Kelmar::levelTables(const char* path, TexturesByPath& texturesByPath,
+                         DisplayablesByName& displayablesByName) {
+    texturesByPath.clear();
+    displayablesByName.clear();
+    std::string content;
+    if (!readWholeFile(path ? path : "", content)) return;
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseStopWhenDoneFlag>(content.c_str());
+    const rapidjson::Value* L = document.HasParseError() ? nullptr : jsonMember(document, "level");
+    if (!L) return;
+    if (const rapidjson::Value* textures = jsonArray(*L, "textures"))
+        for (unsigned j = 0; j < textures->Size() && j < levelTextureCount; ++j)
+            if (const char* texturePath = jsonString((*textures)[j], "path"))
+                texturesByPath.emplace(texturePath, &levelTextures[j]);
+    if (const rapidjson::Value* displayables = jsonArray(*L, "displayables"))
+        for (unsigned m = 0; m < displayables->Size() && m < levelDisplayableCount; ++m)
+            if (const char* name = jsonString((*displayables)[m], "name"))
+                displayablesByName.emplace(name, &levelDisplayables[m]);
+}

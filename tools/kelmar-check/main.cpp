@@ -1,0 +1,211 @@
+// kelmar-check: loads a level the way the game does, without a GPU, and lists every problem
+// of its files (file, JSON member, what is wrong).
+//
+//   kelmar-check [LEVEL]                          problems, one per line, and a summary
+//   kelmar-check --json [LEVEL]                   one JSON object: counts per room and the problems
+//   kelmar-check --write-room NAME OUTPUT [LEVEL] writes room NAME back with the room writer
+//
+// LEVEL defaults to "data/Kelmar/level.json"; run it from the folder that holds data/.
+// Exit status: 0 when the level has no problem, 1 when it has any, 2 for a bad command line.
+
+#include "Kelmar.h"
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#ifdef _WIN32
+#include <io.h>
+#define dup _dup
+#define dup2 _dup2
+#define close _close
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+const char* const defaultLevel = "data/Kelmar/level.json";
+
+int usage() {
+    std::cerr << "usage: kelmar-check [--json] [LEVEL]\n"
+                 "       kelmar-check --write-room NAME OUTPUT [LEVEL]\n";
+    return 2;
+}
+
+// While it lives, what the loaders write to standard output goes to standard error, so that
+// standard output carries nothing but the tool's own answer.
+class StdoutToStderr {
+public:
+    StdoutToStderr() {
+        std::cout.flush();
+        std::fflush(stdout);
+        saved = dup(fileno(stdout));
+        if (saved >= 0) dup2(fileno(stderr), fileno(stdout));
+    }
+    ~StdoutToStderr() {
+        std::cout.flush();
+        std::fflush(stdout);
+        if (saved >= 0) {
+            dup2(saved, fileno(stdout));
+            close(saved);
+        }
+    }
+
+private:
+    int saved = -1;
+};
+
+const char* meshSourceName(Kelmar::MeshSource source) {
+    switch (source) {
+    case Kelmar::MeshSource::cache:
+        return "cache";
+    case Kelmar::MeshSource::built:
+        return "built";
+    case Kelmar::MeshSource::none:
+        break;
+    }
+    return "none";
+}
+
+std::string nameOfSlot(const Kelmar& game, const Kelmar::Room* room) {
+    for (const auto& [name, slot] : game.roomsByName)
+        if (slot == room) return name;
+    return "";
+}
+
+void printJson(const Kelmar& game, const std::string& level) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buffer);
+    w.SetIndent(' ', 2);
+    w.StartObject();
+    w.Key("level");
+    w.String(level.c_str());
+    w.Key("textures");
+    w.Uint(game.levelTextureCount);
+    w.Key("displayables");
+    w.Uint(game.levelDisplayableCount);
+    w.Key("models");
+    w.Uint(game.levelModelCount);
+    w.Key("currentRoom");
+    const std::string current = nameOfSlot(game, game.currentRoom);
+    if (current.empty())
+        w.Null();
+    else
+        w.String(current.c_str());
+
+    w.Key("rooms");
+    w.StartArray();
+    for (unsigned slot = 0; slot < Kelmar::maxRooms; ++slot) {
+        const Kelmar::Room& r = game.rooms[slot];
+        const std::string name = nameOfSlot(game, &r);
+        if (name.empty()) continue;
+        w.StartObject();
+        w.Key("name");
+        w.String(name.c_str());
+        w.Key("slot");
+        w.Uint(slot);
+        const std::pair<const char*, float> bounds[] = {
+            {"left", r.left}, {"right", r.right}, {"bottom", r.bottom}, {"top", r.top}};
+        for (const auto& [key, value] : bounds) {
+            w.Key(key);
+            w.Double(static_cast<double>(value));
+        }
+        w.Key("entryTransition");
+        w.Bool(r.entryTransition);
+        const std::pair<const char*, size_t> counts[] = {
+            {"staticObjects", r.staticObjectCount},     {"doors", r.doorCount},
+            {"mechanisms", r.mechanismCount},           {"levers", r.leverCount},
+            {"collectibles", r.collectibleCount},       {"triggers", r.triggerCount},
+            {"cameraPaths", r.cameraPaths.size()},      {"codeTreeNodes", r.codeTreeNodeCount},
+            {"staticColliders", r.staticColliderCount}, {"toggleableColliders", r.toggleableColliderCount},
+            {"meshTriangles", r.mesh.getFaceCount()},
+        };
+        for (const auto& [key, value] : counts) {
+            w.Key(key);
+            w.Uint64(value);
+        }
+        w.Key("meshSource");
+        w.String(meshSourceName(r.meshSource));
+        w.EndObject();
+    }
+    w.EndArray();
+
+    w.Key("errors");
+    w.StartArray();
+    for (const LevelProblem& p : game.levelReport.problems) {
+        w.StartObject();
+        w.Key("file");
+        w.String(p.file.c_str());
+        w.Key("member");
+        w.String(p.member.c_str());
+        w.Key("message");
+        w.String(p.message.c_str());
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+    std::cout << buffer.GetString() << std::endl;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    bool json = false;
+    std::string writeRoom, writeOutput;
+    if (!args.empty() && args[0] == "--json") {
+        json = true;
+        args.erase(args.begin());
+    } else if (!args.empty() && args[0] == "--write-room") {
+        if (args.size() < 3) return usage();
+        writeRoom = args[1];
+        writeOutput = args[2];
+        args.erase(args.begin(), args.begin() + 3);
+    }
+    if (args.size() > 1 || (!args.empty() && args[0].rfind("--", 0) == 0)) return usage();
+    const std::string level = args.empty() ? defaultLevel : args[0];
+
+    auto game = std::make_unique<Kelmar>();
+    // Problems are listed once, at the end, on standard output (or in the JSON object).
+    game->levelReport.out = nullptr;
+    {
+        std::unique_ptr<StdoutToStderr> quiet;
+        if (json) quiet = std::make_unique<StdoutToStderr>();
+        game->loadLevel(level.c_str());
+    }
+
+    if (!writeRoom.empty()) {
+        auto room = game->roomsByName.find(writeRoom);
+        if (room == game->roomsByName.end()) {
+            game->levelReport.add(level, "level.rooms", "no room named \"" + writeRoom + "\" to write");
+        } else {
+            Kelmar::TexturesByPath textures;
+            Kelmar::DisplayablesByName displayables;
+            game->levelTables(level.c_str(), textures, displayables);
+            room->second->toJson(writeOutput.c_str(), &textures, &displayables, game->roomsByName,
+                                 &game->levelReport);
+        }
+    }
+
+    const size_t problems = game->levelReport.size();
+    if (json) {
+        printJson(*game, level);
+    } else {
+        for (const LevelProblem& p : game->levelReport.problems)
+            std::cout << LevelReport::format(p) << "\n";
+        std::cout << "kelmar-check: " << level << ": " << game->roomsByName.size() << " rooms, "
+                  << (problems ? std::to_string(problems) + (problems == 1 ? " problem" : " problems")
+                               : std::string("no problems"));
+        if (!writeRoom.empty() && problems == 0)
+            std::cout << "; room " << writeRoom << " written to " << writeOutput;
+        std::cout << std::endl;
+    }
+    return problems ? 1 : 0;
+}
