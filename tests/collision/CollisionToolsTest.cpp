@@ -356,6 +356,7 @@ TEST(ReTriangulate, GoldenRoomMatchesTheCheckedInMesh) {
     auto meshes = roomboxes::boxMeshes(boxes);
     Object3D reference;
     buildReference(reference, boxes, meshes);
+    // The fixture comes from the reference; rewrite it only when the algorithm itself changes.
     if (std::getenv("KELMAR_WRITE_COLLISION_FIXTURE")) writeMeshText(reference, goldenPath);
 
     Object3D golden;
