@@ -160,4 +160,15 @@ TEST(Window, MouseGoesToThePendingInputWithYCountedUpwards) {
     EXPECT_EQ(SDL_GetWindowMouseRect(window.window), nullptr) << "released on button up";
 }
 
+TEST(Window, DestroyLeavesFullScreenAndShowsTheCursor) {
+    GLWindow window;
+    ASSERT_TRUE(window.create(1280, 720, 32, true));
+    ASSERT_TRUE(window.fullscreen);
+    EXPECT_TRUE(SDL_GetWindowFlags(window.window) & SDL_WINDOW_FULLSCREEN);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    window.destroy();
+    EXPECT_FALSE(SDL_GetWindowFlags(window.window) & SDL_WINDOW_FULLSCREEN);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
 } // namespace
