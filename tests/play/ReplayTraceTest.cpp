@@ -1,0 +1,128 @@
+// kelmar-replay without a GPU: the script, the trace and the pause, on the fixture level.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "GameFolder.h"
+#include "Replay.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReplayTrace : public testing::Test {
+protected:
+    static fs::path folder;
+    static void SetUpTestSuite() {
+        folder = makeGameFolder("replay-trace", fs::path(KELMAR_SOURCE_DIR) / "tests/play/fixtures/Kelmar");
+    }
+    static void TearDownTestSuite() { fs::remove_all(folder); }
+    int replay(const std::string& arguments) {
+        return runReplay(REPLAY_HEADLESS, folder.string(), arguments);
+    }
+    std::string log() { return readText((folder / "replay.log").string()); }
+};
+fs::path ReplayTrace::folder;
+
+TEST_F(ReplayTrace, WritesOneLinePerFrameWithTheGameState) {
+    writeText((folder / "keys.txt").string(),
+              "# stroke, then turn\n0 Space down\n30 Space up\n40 Right down\n"
+              "60 Right up\n80 Escape down\n80 Escape up\n90 Escape down\n");
+    ASSERT_EQ(replay("--frames 100 --dt 0.02 --script keys.txt --trace trace.jsonl"), 0) << log();
+    auto lines = readTrace((folder / "trace.jsonl").string());
+    ASSERT_EQ(lines.size(), 100u);
+
+    const char* keys[] = {"frame",           "clock",          "room",       "position", "yaw",
+                          "pitch",           "charge",         "speed",      "keys",     "transitioning",
+                          "entryTransition", "transitionTime", "cameraPath", "help",     "paused"};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_TRUE(lines[i].IsObject()) << "line " << i;
+        EXPECT_EQ(lines[i].MemberCount(), std::size(keys));
+        for (const char* k : keys)
+            ASSERT_TRUE(lines[i].HasMember(k)) << k << " on line " << i;
+        EXPECT_EQ(lines[i]["frame"].GetUint(), i);
+    }
+    const auto& first = lines[0];
+    EXPECT_STREQ(first["room"].GetString(), "start.json");
+    EXPECT_TRUE(first["help"].GetBool());
+    EXPECT_TRUE(first["cameraPath"].IsNull());
+    EXPECT_EQ(first["keys"].Size(), 0u);
+    EXPECT_NEAR(first["charge"].GetFloat(), 0.2f, 1e-5);
+
+    // Released at frame 30 after 30 frames of charge: the glide starts at 6 - 0.2.
+    EXPECT_NEAR(lines[30]["speed"].GetFloat(), 5.8f, 1e-4);
+    EXPECT_EQ(lines[30]["charge"].GetFloat(), 0);
+    // Right for 20 frames: 0.4 s of turn, yaw -60 wrapped to 300.
+    EXPECT_NEAR(lines[79]["yaw"].GetFloat(), 300, 1e-2);
+
+    // Escape pauses frames 80 to 89: no update, the clock repeats.
+    for (int f = 80; f < 90; ++f) {
+        EXPECT_TRUE(lines[f]["paused"].GetBool());
+        EXPECT_EQ(lines[f]["clock"].GetFloat(), lines[79]["clock"].GetFloat());
+    }
+    EXPECT_FALSE(lines[90]["paused"].GetBool());
+    EXPECT_GT(lines[90]["clock"].GetFloat(), lines[79]["clock"].GetFloat());
+}
+
+TEST_F(ReplayTrace, TheHelpPictureGoesAfterTenSeconds) {
+    ASSERT_EQ(replay("--frames 520 --dt 0.02 --trace help.jsonl"), 0) << log();
+    auto lines = readTrace((folder / "help.jsonl").string());
+    ASSERT_EQ(lines.size(), 520u);
+    EXPECT_TRUE(lines[498]["help"].GetBool());
+    EXPECT_FALSE(lines[500]["help"].GetBool());
+}
+
+TEST_F(ReplayTrace, BadArgumentsAndScriptsAreRefusedWithOneLine) {
+    struct {
+        const char* script;
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {nullptr, "--dt 0.02", "--frames is required"},
+        {nullptr, "--frames 3 --dt -1", "--dt: \"-1\" is not a positive number of seconds"},
+        {nullptr, "--frames 3 --bogus", "unknown option \"--bogus\""},
+        {nullptr, "--frames 3 --shot 2:x.png", "--shot needs the OpenGL backend"},
+        {nullptr, "--frames 3 --script missing.txt", "missing.txt: cannot open the script"},
+        {"0 Space down\n5 Tab down\n", "--frames 3 --script bad.txt", "bad.txt:2: unknown key \"Tab\""},
+        {"x Space down\n", "--frames 3 --script bad.txt", "bad.txt:1: \"x\" is not a frame number"},
+        {"1 Space pressed\n", "--frames 3 --script bad.txt", "bad.txt:1: expected \"down\" or \"up\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        if (c.script) writeText((folder / "bad.txt").string(), c.script);
+        EXPECT_EQ(replay(c.arguments), 2);
+        EXPECT_NE(log().find(c.message), std::string::npos) << log();
+    }
+}
+
+TEST_F(ReplayTrace, ALevelThatCannotBeLoadedStopsTheStartWithItsErrors) {
+    fs::path broken =
+        makeGameFolder("replay-broken", fs::path(KELMAR_SOURCE_DIR) / "tests/play/fixtures/Kelmar");
+    writeText((broken / "data/Kelmar/level.json").string(), "{\"level\": ");
+    EXPECT_EQ(runReplay(REPLAY_HEADLESS, broken.string(), "--frames 3"), 1);
+    std::string output = readText((broken / "replay.log").string());
+    EXPECT_NE(output.find("Could not initialize the application"), std::string::npos) << output;
+    EXPECT_NE(output.find("data/Kelmar/level.json"), std::string::npos) << output;
+    fs::remove_all(broken);
+}
+
+TEST_F(ReplayTrace, FindsTheDataFolderFromElsewhereOrSaysWhereItLooked) {
+    // Started from an empty folder, the program finds the project's data/ above itself.
+    fs::path empty = fs::temp_directory_path() / ("kelmar-nodata-" + std::to_string(::getpid()));
+    fs::create_directories(empty);
+    EXPECT_EQ(runReplay(REPLAY_HEADLESS, empty.string(), "--frames 2"), 0)
+        << readText((empty / "replay.log").string());
+
+    // A copy of the program far from any data/ gives up with the places it tried.
+    fs::path lonely = empty / "bin";
+    fs::create_directories(lonely);
+    fs::copy_file(REPLAY_HEADLESS, lonely / "kelmar-replay-headless");
+    EXPECT_EQ(runReplay((lonely / "kelmar-replay-headless").string(), empty.string(), "--frames 2"), 1);
+    std::string output = readText((empty / "replay.log").string());
+    EXPECT_NE(output.find("Cannot find the game's data folder \"data/\"; looked in"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find(lonely.string()), std::string::npos) << output;
+    fs::remove_all(empty);
+}
+
+} // namespace
