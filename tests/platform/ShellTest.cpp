@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AudioEngine.h"
 #include "ClientWindowEventHandler.h"
 #include "GLShader.h"
 #include "GLTestUtil.h"
@@ -153,6 +154,30 @@ TEST(Shell, WithoutADisplayTheErrorGoesToStandardError) {
     showStartupError("Could not initialize the application");
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(countOf(err, "An error occurred: Could not initialize the application\n"), 1) << err;
+}
+
+TEST(AudioEngine, StartsTwoChannelsOfSilenceAndAFailureIsHarmless) {
+    struct Case {
+        const char* driver;
+        bool runs;
+    };
+    for (const Case& c : {Case{"dummy", true}, Case{"no-such-driver", false}}) {
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        AudioEngine audio;
+        int result = audio.init(AudioEngine::CLIP_ROUNDOFF, AudioEngine::AUTO, AudioEngine::AUTO,
+                                AudioEngine::AUTO, 2);
+        EXPECT_EQ(result == 0, c.runs) << c.driver;
+        EXPECT_EQ(audio.isRunning(), c.runs) << c.driver;
+        if (c.runs) {
+            EXPECT_EQ(audio.channels, 2);
+            EXPECT_GT(audio.sampleRate, 0);
+            EXPECT_GT(audio.bufferSize, 0);
+        }
+        audio.deinit();
+        EXPECT_FALSE(audio.isRunning());
+        EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO)) << c.driver;
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 } // namespace
