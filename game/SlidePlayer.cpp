@@ -2,6 +2,8 @@
 // swimmer, a ball of radius r, never enters a solid box nor leaves the swimmable volumes.
 #include "SlidePlayer.h"
 
+#include <algorithm>
+
 namespace {
 
 // The box the ball's centre is tested against: solids grow by r, volumes shrink by r.
@@ -11,7 +13,17 @@ AABB adjustedBox(const Kelmar::Collider& c, float r) {
     return AABB(c.aabb.min - grow, c.aabb.max + grow);
 }
 
+// Neither box test can report a hit for a move whose bounding box stays clear of the box: both
+// need a point of the move inside it. The margin covers the rounding of the tests' chord middle.
+bool mayTouch(const AABB& box, const vec3f& from, const vec3f& to) {
+    constexpr float margin = 1e-3f;
+    return std::min(from.x, to.x) <= box.max.x + margin && std::max(from.x, to.x) >= box.min.x - margin &&
+           std::min(from.y, to.y) <= box.max.y + margin && std::max(from.y, to.y) >= box.min.y - margin &&
+           std::min(from.z, to.z) <= box.max.z + margin && std::max(from.z, to.z) >= box.min.z - margin;
+}
+
 bool hits(const Kelmar::Collider& c, const AABB& box, const vec3f& from, const vec3f& to, float& t) {
+    if (!mayTouch(box, from, to)) return false;
     if (c.inside) return box.segmentLeaves(from, to, t);
     return box.segmentCollides(from, to, t);
 }
