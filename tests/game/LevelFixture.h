@@ -5,13 +5,21 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
+#include <cctype>
+#include <chrono>
 
 #include <gtest/gtest.h>
 
 #include "Kelmar.h"
 
 namespace fs = std::filesystem;
+
+// Tells apart the folders of test programs run side by side.
+inline const std::string& runToken() {
+    static const std::string token =
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    return token;
+}
 
 // A scratch folder per test, removed afterwards; fixture levels are copied into it so the
 // collision-mesh caches they produce never land in the source tree.
@@ -24,7 +32,7 @@ public:
         std::string name = std::string(test->test_suite_name()) + "-" + test->name();
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
-        dir = fs::temp_directory_path() / ("kelmar-level-" + std::to_string(::getpid()) + "-" + name);
+        dir = fs::temp_directory_path() / ("kelmar-level-" + runToken() + "-" + name);
         fs::remove_all(dir);
         fs::create_directories(dir);
         if (!fixture.empty())
