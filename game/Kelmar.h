@@ -264,6 +264,9 @@ public:
                       NamedObjects& namedObjects, LevelReport* report = nullptr);
         void loadMechanism(const rapidjson::Value& roomValue, Mechanism& mechanism, std::string id,
                            TransformIds& transformIds);
+        // Child groups nest at most this deep; deeper ones are left out with a problem.
+        static constexpr unsigned maxGroupDepth = 32;
+        unsigned groupDepth = 0;
         // False (with a problem naming member) when the group has no key frame and cannot be posed.
         bool loadObjectGroup(const rapidjson::Value& groupValue, ObjectGroup& group, TransformsById& transformsById,
                              const std::string& member = "objectGroup");

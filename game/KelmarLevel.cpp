@@ -44,7 +44,7 @@ void Kelmar::loadLevel(const char* path) {
         return stop();
     }
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseStopWhenDoneFlag>(content.c_str());
+    document.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(content.c_str());
     if (document.HasParseError()) {
         problem("(file)", std::string("not valid JSON at offset ") +
                               std::to_string(document.GetErrorOffset()) + ": " +
@@ -190,7 +190,7 @@ void Kelmar::levelTables(const char* path, TexturesByPath& texturesByPath,
     std::string content;
     if (!readWholeFile(path ? path : "", content)) return;
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseStopWhenDoneFlag>(content.c_str());
+    document.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(content.c_str());
     const rapidjson::Value* L = document.HasParseError() ? nullptr : jsonMember(document, "level");
     if (!L) return;
     if (const rapidjson::Value* textures = jsonArray(*L, "textures"))

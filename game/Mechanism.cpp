@@ -151,7 +151,14 @@ bool Kelmar::Room::loadObjectGroup(const rapidjson::Value& groupValue, ObjectGro
         group.frameTimeRatios.push_back(jsonFloat(frame, "timeRatio"));
     }
 
-    if (const rapidjson::Value* children = jsonArray(groupValue, "children")) {
+    const rapidjson::Value* children = jsonArray(groupValue, "children");
+    if (children && !children->Empty() && groupDepth >= maxGroupDepth) {
+        problem(member + ".children", "child groups nest deeper than " + std::to_string(maxGroupDepth) +
+                                          " levels; the deeper ones are left out");
+        children = nullptr;
+    }
+    if (children) {
+        ++groupDepth;
         for (rapidjson::SizeType c = 0; c < children->Size(); ++c) {
             ObjectGroup child;
             if (!loadObjectGroup((*children)[c], child, transformsById,
@@ -160,6 +167,7 @@ bool Kelmar::Room::loadObjectGroup(const rapidjson::Value& groupValue, ObjectGro
             childGroups.push_back(std::move(child));
             group.children.push_back(&childGroups.back());
         }
+        --groupDepth;
     }
     return true;
 }

@@ -112,7 +112,7 @@ void Kelmar::Room::loadRoom(const char* roomPath, TexturesByPath* texturesByPath
     }
     const auto started = std::chrono::steady_clock::now();
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseStopWhenDoneFlag>(content.c_str());
+    document.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(content.c_str());
     if (document.HasParseError()) {
         problem("(file)", std::string("not valid JSON at offset ") +
                               std::to_string(document.GetErrorOffset()) + ": " +

@@ -19,6 +19,15 @@ std::string triggerWith(const std::string& code) {
            R"(}], "codeTrees": [{"id": "t", "code": )" + code + "}]";
 }
 
+// A group whose children nest depth levels deep.
+std::string nestedGroup(int depth) {
+    const std::string frames = R"("frames": [{"x": 0, "y": 0, "z": 0, "timeRatio": 0}])";
+    std::string group = "{" + frames + "}";
+    for (int i = 1; i < depth; ++i)
+        group = "{" + frames + R"(, "children": [)" + group + "]}";
+    return group;
+}
+
 std::string ifTrues(int n) {
     std::string member;
     for (int i = 0; i < n; ++i)
@@ -84,6 +93,16 @@ TEST(LevelErrors, RoomProblemsNameTheMember) {
         // Valid when loaded (the table has room), past the door count once every room is loaded.
         {triggerWith(R"({"func": "toggleDoor", "params": {"room": "other.json", "doorIndex": 1}})"),
          "room.codeTrees[0].code.params.doorIndex", "past the 0 doors of room \"other.json\""},
+        {R"("deep": )" + std::string(200000, '['), "(file)", "not valid JSON"},
+        {R"("mechanisms": [{"id": "m", "objectGroups": [)" + nestedGroup(40) + "]}]",
+         "room.mechanisms[0].objectGroups[0]" + std::string([] {
+             std::string m;
+             for (int i = 0; i < 32; ++i)
+                 m += ".children[0]";
+             return m;
+         }()) +
+             ".children",
+         "nest deeper than 32"},
         {triggerWith(nestedTrue(21)), "room.codeTrees[0].code" + ifTrues(20), "more than 20 code-tree nodes"},
     };
     for (const auto& c : cases) {
