@@ -26,12 +26,20 @@ void Kelmar::loadLevel(const char* path) {
     DisplayablesByName displayablesByName;
     NamedObjects namedObjects;
 
+    // The previous level's textures leave the GPU with their array (meshes free their own buffers).
+    auto releaseTextures = [&]() {
+        for (unsigned j = 0; j < levelTextureCount; ++j)
+            levelTextures[j].unloadFromGPU();
+        levelTextures.reset();
+        levelTextureCount = 0;
+    };
+
     // A level that cannot be used leaves nine empty rooms and no resources, slot 0 current.
     auto stop = [&]() {
         roomsByName.clear();
         for (Room& room : rooms)
             room.emptyRoom();
-        levelTextures.reset();
+        releaseTextures();
         levelDisplayables.reset();
         levelModels.reset();
         levelTextureCount = levelDisplayableCount = levelModelCount = 0;
@@ -97,6 +105,7 @@ void Kelmar::loadLevel(const char* path) {
 
     // Textures.
     const rapidjson::Value* textures = jsonArray(L, "textures");
+    releaseTextures();
     levelTextureCount = textures ? textures->Size() : 0;
     levelTextures.reset(new Texture[levelTextureCount]);
     for (unsigned j = 0; j < levelTextureCount; ++j) {
