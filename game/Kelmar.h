@@ -390,6 +390,8 @@ public:
 
     // ---- level ----
     void loadLevel(const char* path);
+    // A texture's "wrapMode" text: "repeat", "clampToEdge", "clampToBorder", else mirrored repeat.
+    static Texture::TextureRepeatMode wrapModeFromText(const char* text);
     // The level's path → texture and name → displayable tables of the last load, rebuilt from
     // the level file for tools that write rooms back (first entry wins, as in the load).
     void levelTables(const char* path, TexturesByPath& texturesByPath, DisplayablesByName& displayablesByName);

@@ -4,7 +4,7 @@
 
 #include <rapidjson/error/en.h>
 
-static Texture::TextureRepeatMode wrapModeFrom(const char* text) {
+Texture::TextureRepeatMode Kelmar::wrapModeFromText(const char* text) {
     const std::string mode = text ? text : "";
     if (mode == "repeat") return Texture::Repeat;
     if (mode == "clampToEdge") return Texture::ClampToEdge;
@@ -122,7 +122,7 @@ void Kelmar::loadLevel(const char* path) {
         texture.loadToGPU();
         texture.deletePixels();
         texture.smooth(jsonBool(entry, "smooth"));
-        texture.setWrapMode(wrapModeFrom(jsonString(entry, "wrapMode")));
+        texture.setWrapMode(wrapModeFromText(jsonString(entry, "wrapMode")));
         texturesByPath.emplace(texturePath, &texture);
     }
 

@@ -172,3 +172,19 @@ TEST(LevelLoad, RoomFilesAreReadNextToTheLevelFile) {
     EXPECT_EQ(game->rooms[1].right, 120);
     EXPECT_EQ(game->rooms[0].doorCount, 1u);
 }
+
+TEST(LevelLoad, WrapModeTextSelectsTheMode) {
+    const struct {
+        const char* text;
+        Texture::TextureRepeatMode mode;
+    } cases[] = {
+        {"repeat", Texture::Repeat},
+        {"clampToEdge", Texture::ClampToEdge},
+        {"clampToBorder", Texture::ClampToBorder},
+        {"", Texture::MirroredRepeat},
+        {"Repeat", Texture::MirroredRepeat},
+        {nullptr, Texture::MirroredRepeat},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Kelmar::wrapModeFromText(c.text), c.mode) << (c.text ? c.text : "(absent)");
+}
