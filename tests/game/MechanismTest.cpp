@@ -124,3 +124,24 @@ TEST(Mechanism, ZeroDurationEndsInTheFirstFrame) {
     EXPECT_TRUE(m.end);
     EXPECT_FALSE(m.moving);
 }
+
+// A mechanism loaded with "end" rests at its last frame and its first launch heads back.
+TEST(Mechanism, EndTrueStartsAtTheLastFrame) {
+    LevelDir dir;
+    auto game = loadGame(oneRoomLevel(dir, R"(
+        "staticObjects": [{"id": "lift", "x": 0, "y": 0, "z": 0, "model": "thing", "texture": "data/grass.png"}],
+        "mechanisms": [{"id": "m", "end": true, "duration": 1, "objectGroups": [{
+            "objects": [{"transformId": "lift"}],
+            "frames": [{"x": 0, "y": 0, "z": 0, "timeRatio": 0}, {"x": 0, "y": 0, "z": 8, "timeRatio": 1}]}]}])"));
+    ASSERT_TRUE(game->levelReport.empty()) << listProblems(game->levelReport);
+    Kelmar::Mechanism& m = game->rooms[0].mechanisms[0];
+    const vec3f& lift = game->rooms[0].staticObjects[0].position();
+    EXPECT_TRUE(m.end);
+    EXPECT_TRUE(near(lift, vec3f(0, 0, 8)));
+    m.launchToggle();
+    m.advance(0.25f);
+    EXPECT_TRUE(near(lift, vec3f(0, 0, 6)));
+    m.advance(1.0f);
+    EXPECT_FALSE(m.end);
+    EXPECT_TRUE(near(lift, vec3f(0, 0, 0)));
+}
