@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "Object3D.h"
 #include "Texture.h"
@@ -100,23 +101,21 @@ TEST(DataFiles, FontGlyphsSitInTheirGridCells) {
 }
 
 TEST(DataFiles, EveryMeshLoadsWithItsIndicesInRange) {
-    int meshes = 0;
-    for (const char* folder : {"data", "data/meshes/display"})
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            if (entry.path().extension() != ".json") continue;
-            std::string path = entry.path().generic_string();
-            Object3D mesh;
-            ASSERT_TRUE(mesh.load(path)) << mesh.lastError;
-            ASSERT_GT(mesh.getVertexCount(), 0u) << path;
-            EXPECT_EQ(mesh.texCoords.size(), mesh.points.size()) << path;
-            EXPECT_EQ(mesh.colors.size(), mesh.points.size()) << path;
-            EXPECT_EQ(mesh.normals.size(), mesh.points.size()) << path;
-            EXPECT_EQ(mesh.indices.size() % 3, 0u) << path;
-            for (uint16_t i : mesh.indices)
-                ASSERT_LT(i, mesh.getVertexCount()) << path;
-            ++meshes;
-        }
-    EXPECT_GT(meshes, 0);
+    std::vector<std::string> paths = {"data/quad.json", "data/quadBackground.json"};
+    for (const auto& entry : fs::directory_iterator("data/meshes/display"))
+        if (entry.path().extension() == ".json") paths.push_back(entry.path().generic_string());
+    for (const std::string& path : paths) {
+        Object3D mesh;
+        ASSERT_TRUE(mesh.load(path)) << mesh.lastError;
+        ASSERT_GT(mesh.getVertexCount(), 0u) << path;
+        EXPECT_EQ(mesh.texCoords.size(), mesh.points.size()) << path;
+        EXPECT_EQ(mesh.colors.size(), mesh.points.size()) << path;
+        EXPECT_EQ(mesh.normals.size(), mesh.points.size()) << path;
+        EXPECT_EQ(mesh.indices.size() % 3, 0u) << path;
+        for (uint16_t i : mesh.indices)
+            ASSERT_LT(i, mesh.getVertexCount()) << path;
+    }
+    EXPECT_GT(paths.size(), 20u);
 }
 
 // The water body is drawn as this box scaled by half the room's size from the room's corner, and

@@ -9,7 +9,8 @@ int main(int argc, char** argv) {
     std::string root = argc > 1 ? argv[1] : "data";
     std::string fontDir = argc > 2 ? argv[2] : "/usr/share/fonts/truetype/dejavu";
     std::string error;
-    if (!makePictures(root, fontDir, error) || !makeMeshes(root, error)) {
+    if (!makePictures(root, fontDir, error) || !makeMeshes(root, error) ||
+        !makeSceneFiles(root, fontDir, error)) {
         std::fprintf(stderr, "assetgen: %s\n", error.c_str());
         return 1;
     }
