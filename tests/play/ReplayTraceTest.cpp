@@ -82,6 +82,8 @@ TEST_F(ReplayTrace, BadArgumentsAndScriptsAreRefusedWithOneLine) {
         {nullptr, "--frames 3 --dt -1", "--dt: \"-1\" is not a positive number of seconds"},
         {nullptr, "--frames 3 --bogus", "unknown option \"--bogus\""},
         {nullptr, "--frames 3 --shot 2:x.png", "--shot needs the OpenGL backend"},
+        {nullptr, "--frames 3 --shot 12", "--shot: \"12\" is not FRAME:PATH"},
+        {nullptr, "--frames 3 --shot x:a.png", "--shot: \"x:a.png\" is not FRAME:PATH"},
         {nullptr, "--frames 3 --script missing.txt", "missing.txt: cannot open the script"},
         {"0 Space down\n5 Tab down\n", "--frames 3 --script bad.txt", "bad.txt:2: unknown key \"Tab\""},
         {"x Space down\n", "--frames 3 --script bad.txt", "bad.txt:1: \"x\" is not a frame number"},

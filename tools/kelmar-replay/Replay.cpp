@@ -148,10 +148,11 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--shot") {
             if (!value(v)) return false;
             size_t colon = v.find(':');
+            const std::string frame = v.substr(0, colon);
             char* end = nullptr;
-            unsigned long f =
-                colon == std::string::npos ? 0 : std::strtoul(v.substr(0, colon).c_str(), &end, 10);
-            if (colon == std::string::npos || colon == 0 || *end != '\0' || colon + 1 == v.size()) {
+            unsigned long f = std::strtoul(frame.c_str(), &end, 10);
+            if (colon == std::string::npos || frame.empty() || frame[0] == '-' || *end != '\0' ||
+                colon + 1 == v.size()) {
                 error = "--shot: \"" + v + "\" is not FRAME:PATH";
                 return false;
             }
@@ -234,10 +235,11 @@ std::string traceLine(unsigned frame, Kelmar& game, bool paused) {
     l += ", \"transitionTime\": ";
     number(l, r ? r->transitionTime : 0.0f);
     l += ", \"cameraPath\": ";
+    // The index within whichever room holds the path (a path keeps playing after a door).
     long path = -1;
-    if (r && game.currentCameraPath)
-        for (size_t i = 0; i < r->cameraPaths.size(); ++i)
-            if (&r->cameraPaths[i] == game.currentCameraPath) path = static_cast<long>(i);
+    for (const Kelmar::Room& owner : game.rooms)
+        for (size_t i = 0; i < owner.cameraPaths.size(); ++i)
+            if (&owner.cameraPaths[i] == game.currentCameraPath) path = static_cast<long>(i);
     l += path < 0 ? "null" : std::to_string(path);
     l += ", \"help\": ";
     l += game.helpTimer < game.helpDuration ? "true" : "false";
