@@ -67,8 +67,9 @@ bool FlatCollideMesh::loadJSON(const std::string& path) {
     if (!file) return fail("cannot open the collider file");
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 
+    // Parsed without recursion, so a deeply nested file is reported instead of exhausting the stack.
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (doc.HasParseError()) {
         std::ostringstream msg;
         msg << "not valid JSON at offset " << doc.GetErrorOffset() << ": "

@@ -128,8 +128,9 @@ bool Object3D::loadJSON(const std::string& path) {
     if (!file) return fail(path, "cannot open the mesh file");
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 
+    // Parsed without recursion, so a deeply nested file is reported instead of exhausting the stack.
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseStopWhenDoneFlag>(text.c_str(), text.size());
+    doc.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (doc.HasParseError()) {
         std::ostringstream msg;
         msg << "not valid JSON at offset " << doc.GetErrorOffset() << ": "

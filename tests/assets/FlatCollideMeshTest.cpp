@@ -67,6 +67,8 @@ TEST(FlatCollideMesh, ReaderChoiceAndBadFiles) {
         {"not a JSON path", "outline.bin", squareWith(""), true, ""},
         {"missing file", "absent.json", "", false, "cannot open the collider file"},
         {"does not parse", "broken.json", R"({"collider": {"vertices": [)", false, "not valid JSON"},
+        {"nested too deep to parse", "deep.json", R"({"collider": )" + std::string(300000, '['), false,
+         "not valid JSON"},
         {"segment beyond the points", "bad.json",
          R"({"collider": {"vertices": [{"x": 0, "y": 0}], "indices": [{"a": 0, "b": 1}]}})", false,
          "\"collider\".\"indices\"[0] must name two of the 1 \"vertices\""},

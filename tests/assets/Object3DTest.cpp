@@ -195,6 +195,8 @@ TEST(Object3DFiles, BadFilesLeaveTheMeshEmptyWithOneLine) {
          "uses vertex 3, at or beyond the vertex count 3"},
         {"binary over 65536 vertices", "huge.bloc", overCount, "65537 vertices, more than 65536"},
         {"JSON that does not parse", "broken.json", R"({"model": {"vertices": [)", "not valid JSON"},
+        {"JSON nested too deep to parse", "deep.json", R"({"model": )" + std::string(300000, '['),
+         "not valid JSON"},
         {"JSON without a model", "other.json", R"({"collider": {}})", "no \"model\""},
         {"JSON uvs shorter than vertices", "uvs.json",
          R"({"model": {"vertices": [{"x": 0}, {"x": 1}], "uvs": [{}], "colors": [{}, {}]}})",
