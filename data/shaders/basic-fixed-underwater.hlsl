@@ -1,0 +1,73 @@
+// Everything inside a room: sunlight from lightDirection, caustics thrown along the light, and the
+// blue-green haze of the sea, thicker with distance and with depth below the surface (z = 0).
+cbuffer Uniforms : register(b0)
+{
+    float4x4 mvMat;
+    float4x4 projMat;
+    float4x4 modelMat;
+    float3x3 inverseModelMat;
+    float4x4 refractionModelMat;
+    float3 lightDirection;
+};
+
+Texture2D texture0 : register(t0);
+Texture2D texture1 : register(t1);
+SamplerState sampler0 : register(s0);
+
+struct VSIn
+{
+    float3 position : POSITION;
+    float2 uv : TEXCOORD;
+    float3 color : COLOR;
+    float3 normal : NORMAL;
+};
+
+struct VSOut
+{
+    float4 position : SV_POSITION;
+    float2 uv : TEXCOORD0;
+    float3 color : COLOR0;
+    float3 normal : TEXCOORD1;
+    float2 causticUV : TEXCOORD2;
+    float depth : TEXCOORD3;
+    float fog : TEXCOORD4;
+};
+
+VSOut VSMain(VSIn input)
+{
+    VSOut output;
+    float4 world = mul(modelMat, float4(input.position, 1.0));
+    float4 eye = mul(mvMat, float4(input.position, 1.0));
+    float4 p = mul(projMat, eye);
+    p.z = (p.z + p.w) * 0.5;
+    output.position = p;
+    output.uv = input.uv;
+    output.color = input.color;
+    // Normals go through the inverse transpose of the model's 3 x 3: row vector times the inverse.
+    output.normal = mul(input.normal, inverseModelMat);
+    // The refraction matrix turns the light direction onto -z, so x and y here are where a sunbeam
+    // through this point crossed the surface: the caustics slide across slopes the way light does.
+    output.causticUV = mul(refractionModelMat, float4(input.position, 1.0)).xy * 0.08;
+    output.depth = saturate(-world.z / 20.0);
+    float density = (1.0 + output.depth * 0.8) / 75.0;
+    output.fog = min(saturate(length(eye.xyz) * density), 0.92);
+    return output;
+}
+
+float4 PSMain(VSOut input) : SV_TARGET
+{
+    float4 t = texture0.Sample(sampler0, input.uv);
+    float3 n = normalize(input.normal);
+    float3 l = normalize(lightDirection);
+    float sun = saturate(dot(n, -l));
+    float caustic = texture1.Sample(sampler0, input.causticUV).r;
+    // Light fades and turns blue-green on its way down.
+    float3 tint = lerp(float3(0.95, 1.0, 1.0), float3(0.55, 0.80, 0.85), input.depth);
+    float3 lit = t.rgb * input.color * tint * (0.42 + 0.62 * sun);
+    lit = lit + float3(0.75, 0.95, 1.0) * caustic * (0.15 + 0.55 * sun) * (1.0 - input.depth * 0.6);
+    // Downward faces just under the surface are the surface itself seen from below: bright and rippling.
+    float surface = saturate(-n.z) * saturate(1.0 - input.depth * 8.0);
+    lit = lerp(lit, float3(0.45, 0.78, 0.82) + float3(0.5, 0.6, 0.6) * caustic, surface);
+    float3 haze = lerp(float3(0.16, 0.52, 0.60), float3(0.02, 0.16, 0.26), input.depth);
+    return float4(lerp(lit, haze, input.fog), t.a);
+}
