@@ -3,7 +3,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <fstream>
 #include <set>
+#include <sstream>
+#include <vector>
 
 #include "GameFolder.h"
 #include "InputManager.h"
@@ -301,6 +304,59 @@ TEST_F(Game, ACameraPathStaysCurrentForItsDuration) {
     EXPECT_EQ(game->currentCameraPath, &path);
     frames(1);
     EXPECT_EQ(game->currentCameraPath, nullptr);
+}
+
+TEST_F(Game, TheCliffBorderRingsTheCurrentRoom) {
+    // 21 (foot, crest) pairs: the corner, then 5 steps along each side; feet on the bounds at
+    // the water line, crests at z = 20.
+    auto checkRing = [&](const Kelmar::Room& r) {
+        const std::vector<vec3f>& p = game->topBorderMesh.points;
+        ASSERT_EQ(p.size(), 42u);
+        EXPECT_EQ(game->topBorderMesh.indices.size(), 20u * 6);
+        for (int pair = 0; pair < 21; ++pair) {
+            SCOPED_TRACE(testing::Message() << "pair " << pair);
+            const vec3f& foot = p[2 * pair];
+            EXPECT_EQ(foot.z, 0);
+            EXPECT_EQ(p[2 * pair + 1].z, 20);
+            if (pair >= 1 && pair <= 5) EXPECT_EQ(foot.x, r.left);
+            if (pair >= 6 && pair <= 10) EXPECT_EQ(foot.y, r.top);
+            if (pair >= 11 && pair <= 15) EXPECT_EQ(foot.x, r.right);
+            if (pair >= 16) EXPECT_EQ(foot.y, r.bottom);
+        }
+        // The ring closes where it started.
+        EXPECT_NEAR(p[40].x, p[0].x, 1e-3);
+        EXPECT_NEAR(p[40].y, p[0].y, 1e-3);
+    };
+    checkRing(game->rooms[0]);
+    const std::vector<vec3f> first = game->topBorderMesh.points;
+
+    position() = vec3f(25, 10, -5);
+    frames(40);
+    ASSERT_EQ(game->currentRoom, &game->rooms[1]);
+    checkRing(game->rooms[1]);
+
+    // Back in the first room the same outline returns.
+    tap(InputKey::F4);
+    EXPECT_EQ(game->topBorderMesh.points, first);
+}
+
+TEST_F(Game, ABrokenLevelPickedUpByF4IsReportedAndTheGameGoesOn) {
+    const std::string level = "data/Kelmar/level.json";
+    std::stringstream good;
+    good << std::ifstream(level).rdbuf();
+    std::ofstream(level) << "{\"level\": {\"rooms\": [";
+    tap(InputKey::F4);
+    std::ofstream(level) << good.str();
+
+    ASSERT_FALSE(game->levelReport.empty());
+    EXPECT_EQ(game->levelReport.problems[0].file, level);
+    ASSERT_NE(game->currentRoom, nullptr);
+    frames(10);
+    game->render();
+
+    tap(InputKey::F4);
+    EXPECT_TRUE(game->levelReport.empty());
+    EXPECT_EQ(game->roomsByName.size(), 2u);
 }
 
 } // namespace
