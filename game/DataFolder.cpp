@@ -39,7 +39,7 @@ std::string enterDataFolder(const char* argv0) {
     if (!folder.empty()) {
         fs::path candidate = folder;
         for (int i = 0; i <= levelsAbove && !candidate.empty(); ++i) {
-            looked.push_back(candidate);
+            if (candidate != here) looked.push_back(candidate);
             if (candidate == candidate.parent_path()) break;
             candidate = candidate.parent_path();
         }

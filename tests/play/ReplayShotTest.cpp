@@ -108,4 +108,34 @@ TEST_F(ReplayShots, ADoorPassageFadesTheFrameToBlack) {
     EXPECT_LT(fading.mean(), open.mean() * 0.5) << open.mean() << " then " << fading.mean();
 }
 
+// kelmargl's start-up failures, shown on standard error when no message box can be shown.
+TEST_F(ReplayShots, KelmarglFailsAtStartWithAMessageAndStatus1) {
+    const std::string run = "env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ";
+    fs::path broken =
+        makeGameFolder("kelmargl-broken", fs::path(KELMAR_SOURCE_DIR) / "tests/play/fixtures/Kelmar");
+    writeText((broken / "data/Kelmar/level.json").string(), "{\"level\": {");
+    int status =
+        std::system(("cd '" + broken.string() + "' && " + run + "'" KELMARGL "' > out.log 2>&1").c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::string output = readText((broken / "out.log").string());
+    EXPECT_NE(
+        output.find(
+            "An error occurred: Could not initialize the application\ndata/Kelmar/level.json: (file): "),
+        std::string::npos)
+        << output;
+
+    fs::path lonely = broken / "bin";
+    fs::create_directories(lonely);
+    fs::copy_file(KELMARGL, lonely / "kelmargl");
+    fs::remove_all(broken / "data");
+    status = std::system(("cd '" + broken.string() + "' && " + run + "bin/kelmargl > out.log 2>&1").c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    output = readText((broken / "out.log").string());
+    EXPECT_NE(output.find("An error occurred: Cannot find the game's data folder \"data/\"; looked in " +
+                          broken.string()),
+              std::string::npos)
+        << output;
+    fs::remove_all(broken);
+}
+
 } // namespace
