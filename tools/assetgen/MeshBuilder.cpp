@@ -163,11 +163,6 @@ void MeshBuilder::addBall(V3 centre, V3 radii, int rings, int segments, V3 colou
         }
 }
 
-void MeshBuilder::translate(V3 by) {
-    for (V3& p : points)
-        p = p + by;
-}
-
 // Rounds to 5 decimals and folds -0 into 0, so the files stay small and identical between runs.
 static double tidy(float v) {
     double d = std::round(double(v) * 100000.0) / 100000.0;

@@ -50,6 +50,5 @@ public:
     // deterministic bumpiness (0 for a clean shape).
     void addBall(V3 centre, V3 radii, int rings, int segments, V3 colour, float bumpiness, uint32_t seed);
 
-    void translate(V3 by);
     bool writeJSON(const std::string& path, std::string& error) const;
 };

@@ -130,7 +130,6 @@ MeshBuilder key() {
     m.addBox({-0.09f, -t, -0.8f}, {0.09f, t, 0.3f}, kWhite, uv);
     m.addBox({0.09f, -t, -0.8f}, {0.4f, t, -0.62f}, kWhite, uv);
     m.addBox({0.09f, -t, -0.48f}, {0.32f, t, -0.32f}, kWhite, uv);
-    m.translate({0, 0, 0});
     return m;
 }
 
@@ -152,7 +151,7 @@ MeshBuilder chest() {
         float y = (i & 2) ? 2.1f : 1.9f;
         float z = (i & 4) ? 3.0f : 1.4f;
         float back = (i & 4) ? -0.3f : 0;
-        lid[i] = {(i & 1) ? 3.0f : 0.0f, y + back + ((i & 2) ? 0 : 0), z};
+        lid[i] = {(i & 1) ? 3.0f : 0.0f, y + back, z};
     }
     m.addHexahedron(lid, kWhite, 1.5f);
     m.addBall({1.5f, 1.0f, 1.4f}, {1.3f, 0.8f, 0.55f}, 3, 10, gold, 0.15f, 23);
