@@ -1,6 +1,7 @@
 // The whole game without a GPU: a fixture level, a scripted keyboard and a fixed time step.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "GameFolder.h"
 #include "InputManager.h"
 #include "Kelmar.h"
+#include "TrailCamera.h"
 
 namespace {
 
@@ -80,6 +82,22 @@ TEST_F(Game, StartsInTheFirstRoomWithTheHelpShownAndNoKey) {
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(game->rooms[i].seed, seeds[i]);
     EXPECT_EQ(game->viewWidth / game->viewHeight, 1280.0f / 720.0f);
+}
+
+TEST_F(Game, TheFirstFrameCameraSits5BehindAnd2Above) {
+    frames(1);
+    game->render();
+    // The start-up view (from (15, 0, 0) towards (0, 0, -10)) turned towards the facing (-y):
+    // the right angle between them leaves 36 degrees after the first frame.
+    vec3f startView(-15, 0, -10);
+    startView.normalize();
+    vec3f view = smoothForward(startView, vec3f(0, -1, 0));
+    vec3f expected = position() - view * 5 + vec3f(0, 0, 2);
+    EXPECT_NEAR(game->cameraEye.x, expected.x, 1e-4);
+    EXPECT_NEAR(game->cameraEye.y, expected.y, 1e-4);
+    EXPECT_NEAR(game->cameraEye.z, expected.z, 1e-4);
+    EXPECT_NEAR(std::acos(vec3f::dotProduct(view, vec3f(0, -1, 0))) / 0.017453292f, 36, 1e-2);
+    EXPECT_EQ(game->trail.size(), 1u);
 }
 
 TEST_F(Game, AStrokeChargesWhileHeldAndGlidesOnAfterTheRelease) {
