@@ -103,14 +103,14 @@ void Kelmar::Room::loadRoom(const char* roomPath, TexturesByPath* texturesByPath
         report = nullptr;
     };
 
-    // 2. Read and parse.
+    // 2. Read and parse; the load time counts from here, reading included.
+    const auto started = std::chrono::steady_clock::now();
     std::string content;
     if (!readWholeFile(path, content)) {
         problem("(file)", "cannot open the room file");
         finish();
         return;
     }
-    const auto started = std::chrono::steady_clock::now();
     rapidjson::Document document;
     document.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(content.c_str());
     if (document.HasParseError()) {
