@@ -108,6 +108,14 @@ TEST_F(ReplayShots, ADoorPassageFadesTheFrameToBlack) {
     EXPECT_LT(fading.mean(), open.mean() * 0.5) << open.mean() << " then " << fading.mean();
 }
 
+TEST_F(ReplayShots, APausedFrameShowsThePictureLastDrawn) {
+    writeText((folder / "pause.txt").string(), "0 Space down\n20 Escape down\n");
+    ASSERT_EQ(replay(REPLAY_GL, "--frames 30 --script pause.txt --shot 19:drawn.png --shot 25:paused.png"), 0)
+        << log();
+    EXPECT_EQ(readText((folder / "drawn.png").string()), readText((folder / "paused.png").string()));
+    EXPECT_FALSE(readText((folder / "drawn.png").string()).empty());
+}
+
 // kelmargl's start-up failures, shown on standard error when no message box can be shown.
 TEST_F(ReplayShots, KelmarglFailsAtStartWithAMessageAndStatus1) {
     const std::string run = "env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ";

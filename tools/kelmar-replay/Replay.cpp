@@ -319,6 +319,34 @@ int main(int argc, char** argv) {
     std::multimap<unsigned, ScriptEvent> events;
     if (!options.script.empty() && !readScript(options.script, events, error)) return fail(error, 2);
 
+    // A paused frame draws nothing: its screenshot is the picture on show, the one drawn by the
+    // last frame before the pause. The script says which frames are paused.
+    std::multimap<unsigned, std::string> captures;
+    {
+        std::vector<bool> pausedAt(options.frames);
+        bool p = false;
+        for (unsigned f = 0; f < options.frames; ++f) {
+            auto range = events.equal_range(f);
+            for (auto it = range.first; it != range.second; ++it)
+                if (it->second.key.escape && it->second.down) p = !p;
+            pausedAt[f] = p;
+        }
+        for (const auto& [frame, path] : options.shots) {
+            if (frame >= options.frames)
+                return fail("--shot " + std::to_string(frame) + ":" + path + ": the run has only " +
+                                std::to_string(options.frames) + " frames",
+                            2);
+            long drawn = frame;
+            while (drawn >= 0 && pausedAt[drawn])
+                --drawn;
+            if (drawn < 0)
+                return fail("--shot " + std::to_string(frame) + ":" + path +
+                                ": nothing is drawn before that frame (paused from the start)",
+                            2);
+            captures.emplace(static_cast<unsigned>(drawn), path);
+        }
+    }
+
     std::FILE* trace = nullptr;
     if (!options.trace.empty()) {
         trace = std::fopen(options.trace.c_str(), "w");
@@ -373,7 +401,7 @@ int main(int argc, char** argv) {
             Renderer::renderer.endFrame();
         }
 #if REPLAY_GL
-        auto shots = options.shots.equal_range(frame);
+        auto shots = captures.equal_range(frame);
         for (auto it = shots.first; it != shots.second; ++it) {
             if (!writeScreenshot(it->second, error)) {
                 std::fprintf(stderr, "kelmar-replay: %s\n", error.c_str());
