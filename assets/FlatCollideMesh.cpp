@@ -142,7 +142,8 @@ void FlatCollideMesh::FlatCollideMeshAnimation::calculateFrameMesh(unsigned anim
     if (end <= firstKey) return;
     const uint32_t lastKey = end - 1;
     if (!fits(lastKey, outline)) return;
-    if (time <= 0.0f || time <= startTimes[firstKey]) {
+    // A time that is not a number has no key frame around it: it reads as the start.
+    if (!(time > 0.0f) || time <= startTimes[firstKey]) {
         copyFrameToCurrentFrame(firstKey, outline);
         return;
     }
@@ -169,7 +170,7 @@ void FlatCollideMesh::FlatCollideMeshAnimation::copyFrameToCurrentFrame(unsigned
 
 void FlatCollideMesh::FlatCollideMeshAnimation::calculateIntermediateFrame(unsigned keyFrame, float time,
                                                                            FlatCollideMesh* outline) {
-    if (!fits(keyFrame + 1, outline)) return;
+    if (keyFrame >= keyFrameCount || !fits(keyFrame + 1, outline)) return;
     const float s = (time - startTimes[keyFrame]) / (startTimes[keyFrame + 1] - startTimes[keyFrame]);
     auto blend = [&](const std::vector<float>& keys, std::vector<float>& current, size_t n) {
         const float* a = keys.data() + keyFrame * n;

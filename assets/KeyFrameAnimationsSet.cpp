@@ -132,7 +132,8 @@ void KeyFrameAnimationsSet::calculateFrameMesh(unsigned animation, float time) {
     if (animation >= animationCount) return;
     const uint32_t firstKey = firstKeyFrames[animation];
     const uint32_t lastKey = lastKeyFrame(animation);
-    if (time <= 0.0f) {
+    // A time that is not a number has no key frame around it: it reads as the start.
+    if (!(time > 0.0f)) {
         copyFrameToCurrentFrame(firstKey);
         return;
     }
@@ -161,7 +162,7 @@ void KeyFrameAnimationsSet::copyFrameToCurrentFrame(unsigned keyFrame) {
 }
 
 void KeyFrameAnimationsSet::calculateIntermediateFrame(unsigned keyFrame, float time) {
-    if (keyFrame + 1 >= keyFrameCount) return;
+    if (keyFrameCount < 2 || keyFrame > keyFrameCount - 2) return;
     const float s = (time - startTimes[keyFrame]) / (startTimes[keyFrame + 1] - startTimes[keyFrame]);
     auto blend = [&](const std::vector<float>& keys, std::vector<float>& current, size_t perVertex) {
         const size_t n = verticesPerFrame * perVertex;

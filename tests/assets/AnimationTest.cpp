@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "KeyFrameAnimationsSet.h"
@@ -70,6 +72,7 @@ TEST(KeyFrameAnimations, FramesAtTimes) {
         {0, 1.25f, blend(key1, key2, 0.5f)},
         {0, 2, key2},
         {0, 100, key2},
+        {0, std::numeric_limits<float>::quiet_NaN(), key0},
         {1, 0, single},
         {1, 0.7f, single},
         {1, -1, single},

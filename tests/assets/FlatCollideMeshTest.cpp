@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "AssetsTestUtil.h"
@@ -114,6 +116,7 @@ TEST(FlatCollideMesh, AnimationBlendsCirclesAndPoints) {
         {0.5f, {1, 1, 1.5f, 0.5f, 12.5f, -0.5f, 1}},
         {2, {4, 1, 3, 2, 20, -2, 4}},
         {9, {4, 1, 3, 2, 20, -2, 4}},
+        {std::numeric_limits<float>::quiet_NaN(), {0, 1, 1, 0, 10, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time);
