@@ -13,7 +13,7 @@ void Kelmar::ObjectGroup::interpolate(float t, vec3f parentPosition, Quaternion 
     if (t < frameTimeRatios[0]) {
         p = framePositions[0];
         q = frameOrientations[0];
-    } else if (t >= frameTimeRatios[n - 1]) {
+    } else if (!(t < frameTimeRatios[n - 1])) { // a ratio that is not a number rests at the end
         p = framePositions[n - 1];
         q = frameOrientations[n - 1];
     } else {

@@ -38,7 +38,7 @@ TEST(Mechanism, InterpolatePicksAndBlendsFrames) {
     } cases[] = {
         {-1.0f, vec3f(0, 0, 0)},  {0.1f, vec3f(0, 0, 0)},   {0.2f, vec3f(0, 0, 0)},
         {0.35f, vec3f(5, 0, 0)},  {0.5f, vec3f(10, 0, 0)},  {0.65f, vec3f(10, 10, 0)},
-        {0.8f, vec3f(10, 20, 0)}, {2.0f, vec3f(10, 20, 0)},
+        {0.8f, vec3f(10, 20, 0)}, {2.0f, vec3f(10, 20, 0)}, {std::nanf(""), vec3f(10, 20, 0)},
     };
     for (const auto& c : cases) {
         ThreeFrames f;
