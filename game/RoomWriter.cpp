@@ -1,6 +1,7 @@
 #include "Kelmar.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -435,7 +436,10 @@ bool Kelmar::Room::toJson(const char* outPath, TexturesByPath* texturesByPath,
         problem("(file)", "cannot write the file");
         return done(false);
     }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    // std::rename refuses an existing target on Windows; the filesystem one replaces it everywhere.
+    std::error_code renamed;
+    std::filesystem::rename(temporary, target, renamed);
+    if (renamed) {
         std::remove(temporary.c_str());
         problem("(file)", "cannot replace the file");
         return done(false);

@@ -96,6 +96,7 @@ TEST(RoomWriter, WritesSectionsNamesAndOrders) {
 TEST(RoomWriter, CrossRoomTargetsNameTheirRoomAndEmptySectionsAreLeftOut) {
     LevelDir dir("logic");
     auto game = loadGame(dir.path("level.json"));
+    writeRoom(*game, game->rooms[0], dir, dir.path("level.json")); // the second write replaces it
     Written w = writeRoom(*game, game->rooms[1], dir, dir.path("level.json"));
     const rapidjson::Value& room = w.doc["room"];
     EXPECT_EQ(keysOf(room), (std::vector<std::string>{"left", "right", "bottom", "top", "entryTransition",
