@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -137,6 +136,8 @@ TEST(DataFiles, WallMeshSpansTheTwoUnitCube) {
 }
 
 #ifdef KELMAR_ASSETGEN
+#include <unistd.h>
+
 // Run the generator into a fresh folder: every file it makes must be byte for byte the committed one.
 TEST(DataFiles, GeneratorReproducesTheCommittedFiles) {
     fs::path out = fs::temp_directory_path() / ("kelmar-assetgen-" + std::to_string(::getpid()));
