@@ -353,6 +353,9 @@ int main(int argc, char** argv) {
         if (!trace) return fail(options.trace + ": cannot write the trace", 2);
     }
 
+    // Screenshot paths are the caller's, wherever the data folder turns out to be.
+    for (auto& capture : captures)
+        capture.second = std::filesystem::absolute(capture.second).string();
     std::string missing = enterDataFolder(argv[0]);
     if (!missing.empty()) return fail(missing, 1);
 
