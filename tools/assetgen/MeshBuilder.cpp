@@ -232,5 +232,5 @@ bool MeshBuilder::writeJSON(const std::string& path, std::string& error) const {
         error = path + ": " + std::to_string(points.size()) + " vertices exceed the 65536 a mesh can index";
         return false;
     }
-    return writeTextFile(path, std::string(buffer.GetString()) + "\n", error);
+    return writeWholeFile(path, std::string(buffer.GetString()) + "\n", error);
 }

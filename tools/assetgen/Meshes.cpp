@@ -239,5 +239,5 @@ bool makeMeshes(const std::string& root, std::string& error) {
     };
     for (const Item& item : items)
         if (!item.mesh.writeJSON(item.path, error)) return false;
-    return writeTextFile(root + "/meshes/colliders/quadCollider.json", quadCollider(), error);
+    return writeWholeFile(root + "/meshes/colliders/quadCollider.json", quadCollider(), error);
 }

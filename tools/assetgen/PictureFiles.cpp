@@ -109,10 +109,10 @@ bool writeBMP24(const std::string& path, const Raster& picture, std::string& err
             out.push_back(p[1]);
             out.push_back(p[0]);
         }
-    return writeTextFile(path, std::string(out.begin(), out.end()), error);
+    return writeWholeFile(path, std::string(out.begin(), out.end()), error);
 }
 
-bool writeTextFile(const std::string& path, const std::string& text, std::string& error) {
+bool writeWholeFile(const std::string& path, const std::string& text, std::string& error) {
     if (!prepareFolder(path, error)) return false;
     std::string tmp = path + ".tmp";
     FILE* f = std::fopen(tmp.c_str(), "wb");

@@ -14,5 +14,5 @@ bool writePNG(const std::string& path, const Raster& picture, std::string& error
 // must be a multiple of 4. Alpha is dropped.
 bool writeBMP24(const std::string& path, const Raster& picture, std::string& error);
 
-// Writes text to path through a temporary file.
-bool writeTextFile(const std::string& path, const std::string& text, std::string& error);
+// Writes the bytes to path through a temporary file.
+bool writeWholeFile(const std::string& path, const std::string& text, std::string& error);

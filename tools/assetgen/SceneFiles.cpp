@@ -286,7 +286,7 @@ bool makeSceneFiles(const std::string& root, const std::string& fontDir, std::st
               carTopView({0.95f, 0.8f, 0.1f}).writeJSON(display + "carYellow.json", error) &&
               carTopView({0.9f, 0.12f, 0.1f}).writeJSON(display + "carRed.json", error) &&
               carTopView({0.15f, 0.75f, 0.2f}).writeJSON(display + "carGreen.json", error) &&
-              writeTextFile(root + "/cars.json", carsFile(), error) &&
-              writeTextFile(root + "/cam/camversion1", cameraScript(), error);
+              writeWholeFile(root + "/cars.json", carsFile(), error) &&
+              writeWholeFile(root + "/cam/camversion1", cameraScript(), error);
     return ok;
 }
