@@ -336,10 +336,13 @@ TEST_F(Game, TheCliffBorderRingsTheCurrentRoom) {
             const vec3f& foot = p[2 * pair];
             EXPECT_EQ(foot.z, 0);
             EXPECT_EQ(p[2 * pair + 1].z, 20);
-            if (pair >= 1 && pair <= 5) EXPECT_EQ(foot.x, r.left);
-            if (pair >= 6 && pair <= 10) EXPECT_EQ(foot.y, r.top);
-            if (pair >= 11 && pair <= 15) EXPECT_EQ(foot.x, r.right);
-            if (pair >= 16) EXPECT_EQ(foot.y, r.bottom);
+            // The side a pair lies on: 1 to 5 left, 6 to 10 far, 11 to 15 right, 16 to 20 near.
+            const int side = (pair - 1) / 5;
+            const float onBound[4] = {foot.x, foot.y, foot.x, foot.y};
+            const float bound[4] = {r.left, r.top, r.right, r.bottom};
+            if (pair > 0) {
+                EXPECT_EQ(onBound[side], bound[side]);
+            }
         }
         // The ring closes where it started.
         EXPECT_NEAR(p[40].x, p[0].x, 1e-3);
