@@ -122,14 +122,16 @@ MeshBuilder leverHandle() {
 // An upright key about 1.8 units tall centred on the origin: square bow, shaft and two teeth.
 MeshBuilder key() {
     MeshBuilder m;
-    const float t = 0.12f, uv = 0.5f;
-    m.addBox({-0.45f, -t, 0.3f}, {0.45f, t, 0.48f}, kWhite, uv);
-    m.addBox({-0.45f, -t, 0.92f}, {0.45f, t, 1.1f}, kWhite, uv);
-    m.addBox({-0.45f, -t, 0.48f}, {-0.27f, t, 0.92f}, kWhite, uv);
-    m.addBox({0.27f, -t, 0.48f}, {0.45f, t, 0.92f}, kWhite, uv);
-    m.addBox({-0.09f, -t, -0.8f}, {0.09f, t, 0.3f}, kWhite, uv);
-    m.addBox({0.09f, -t, -0.8f}, {0.4f, t, -0.62f}, kWhite, uv);
-    m.addBox({0.09f, -t, -0.48f}, {0.32f, t, -0.32f}, kWhite, uv);
+    const float t = 0.18f, uv = 0.5f;
+    // Vertex colours above 1 make the key shine through the haze so it can be spotted from afar.
+    const V3 shine{1.6f, 1.6f, 1.6f};
+    m.addBox({-0.45f, -t, 0.3f}, {0.45f, t, 0.48f}, shine, uv);
+    m.addBox({-0.45f, -t, 0.92f}, {0.45f, t, 1.1f}, shine, uv);
+    m.addBox({-0.45f, -t, 0.48f}, {-0.27f, t, 0.92f}, shine, uv);
+    m.addBox({0.27f, -t, 0.48f}, {0.45f, t, 0.92f}, shine, uv);
+    m.addBox({-0.09f, -t, -0.8f}, {0.09f, t, 0.3f}, shine, uv);
+    m.addBox({0.09f, -t, -0.8f}, {0.4f, t, -0.62f}, shine, uv);
+    m.addBox({0.09f, -t, -0.48f}, {0.32f, t, -0.32f}, shine, uv);
     return m;
 }
 
