@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -94,12 +95,20 @@ TEST(Shell, StartupFailuresShowTheirMessageAndExitWithOne) {
          {"resize 1280x720", "init ready"}},
     };
     for (const Case& c : cases) {
+        // Video stays up once a window has existed in this process (CTest runs each test
+        // alone, a whole-binary run does not): the driver setting can then no longer fail.
+        if (c.videoDriver && SDL_WasInit(SDL_INIT_VIDEO)) {
+            std::printf("skipped the %s case: SDL video is already up in this process\n", c.name);
+            continue;
+        }
         if (c.videoDriver) setenv("SDL_VIDEODRIVER", c.videoDriver, 1);
         Recorder game;
         game.initResult = c.initResult;
         std::vector<std::string> shown;
         ShellOptions options;
         options.showError = [&](const char* text) { shown.push_back(text); };
+        // Should a frame loop start after all, it ends at once instead of waiting for a close.
+        options.afterFrame = [](unsigned) { return false; };
         int code = runShell(game, options);
         unsetenv("SDL_VIDEODRIVER");
         EXPECT_EQ(code, 1) << c.name;
