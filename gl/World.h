@@ -26,7 +26,8 @@ public:
     // Writes only the orthographic terms; element 15 keeps the identity's 1.
     void orthographicProjection(float left, float right, float bottom, float top, float zNear, float zFar);
     // Replaces the model-view with the view from eye towards center. An eye at the centre or an up
-    // vector along the view direction gives NaN.
+    // vector along the view direction leaves zero rows (vectors of length 0 stay unnormalised), so
+    // everything collapses onto the view axis; callers avoid both.
     void lookAt(float eyeX, float eyeY, float eyeZ, float centerX, float centerY, float centerZ, float upX,
                 float upY, float upZ);
 
