@@ -1,5 +1,7 @@
 #include "FlatCollideMesh.h"
 
+#include "JsonRead.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iostream>
@@ -8,32 +10,6 @@
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
-
-namespace {
-
-float number(const rapidjson::Value& object, const char* name) {
-    if (!object.IsObject()) return 0.0f;
-    auto it = object.FindMember(name);
-    if (it == object.MemberEnd() || !it->value.IsNumber()) return 0.0f;
-    return static_cast<float>(it->value.GetDouble());
-}
-
-// -1 when absent or not an unsigned integer.
-int64_t indexValue(const rapidjson::Value& object, const char* name) {
-    if (!object.IsObject()) return -1;
-    auto it = object.FindMember(name);
-    if (it == object.MemberEnd() || !it->value.IsUint()) return -1;
-    return it->value.GetUint();
-}
-
-const rapidjson::Value& array(const rapidjson::Value& object, const char* name) {
-    static const rapidjson::Value empty(rapidjson::kArrayType);
-    auto it = object.FindMember(name);
-    if (it == object.MemberEnd() || !it->value.IsArray()) return empty;
-    return it->value;
-}
-
-} // namespace
 
 void FlatCollideMesh::clear() {
     circleX.clear();
@@ -81,16 +57,16 @@ bool FlatCollideMesh::loadJSON(const std::string& path) {
     if (collider == doc.MemberEnd() || !collider->value.IsObject()) return true;
     const rapidjson::Value& c = collider->value;
 
-    for (const rapidjson::Value& v : array(c, "vertices").GetArray()) {
-        pointX.push_back(number(v, "x"));
-        pointY.push_back(number(v, "y"));
+    for (const rapidjson::Value& v : jsonArrayOrEmpty(c, "vertices").GetArray()) {
+        pointX.push_back(jsonFloat(v, "x"));
+        pointY.push_back(jsonFloat(v, "y"));
     }
     nbPoints = static_cast<uint32_t>(pointX.size());
 
-    const rapidjson::Value& indices = array(c, "indices");
+    const rapidjson::Value& indices = jsonArrayOrEmpty(c, "indices");
     for (rapidjson::SizeType i = 0; i < indices.Size(); ++i) {
-        const int64_t a = indexValue(indices[i], "a");
-        const int64_t b = indexValue(indices[i], "b");
+        const int64_t a = jsonIndex(indices[i], "a");
+        const int64_t b = jsonIndex(indices[i], "b");
         if (a < 0 || b < 0 || a >= nbPoints || b >= nbPoints) {
             return fail("\"collider\".\"indices\"[" + std::to_string(i) + "] must name two of the " +
                         std::to_string(nbPoints) + " \"vertices\"");
@@ -99,10 +75,10 @@ bool FlatCollideMesh::loadJSON(const std::string& path) {
     }
     nbSegments = static_cast<uint32_t>(segments.size());
 
-    for (const rapidjson::Value& circle : array(c, "circles").GetArray()) {
-        circleX.push_back(number(circle, "x"));
-        circleY.push_back(number(circle, "y"));
-        circleRadius.push_back(number(circle, "radius"));
+    for (const rapidjson::Value& circle : jsonArrayOrEmpty(c, "circles").GetArray()) {
+        circleX.push_back(jsonFloat(circle, "x"));
+        circleY.push_back(jsonFloat(circle, "y"));
+        circleRadius.push_back(jsonFloat(circle, "radius"));
     }
     nbCircles = static_cast<uint32_t>(circleX.size());
     return true;

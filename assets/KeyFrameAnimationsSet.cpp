@@ -1,24 +1,11 @@
 #include "KeyFrameAnimationsSet.h"
 
+#include "JsonRead.h"
+
 #include <algorithm>
 #include <iostream>
 
 namespace {
-
-float number(const rapidjson::Value& object, const char* name) {
-    if (!object.IsObject()) return 0.0f;
-    auto it = object.FindMember(name);
-    if (it == object.MemberEnd() || !it->value.IsNumber()) return 0.0f;
-    return static_cast<float>(it->value.GetDouble());
-}
-
-// The array member, or null when it is absent or not an array.
-const rapidjson::Value* arrayMember(const rapidjson::Value& object, const char* name) {
-    if (!object.IsObject()) return nullptr;
-    auto it = object.FindMember(name);
-    if (it == object.MemberEnd() || !it->value.IsArray()) return nullptr;
-    return &it->value;
-}
 
 rapidjson::SizeType sizeOf(const rapidjson::Value* list) {
     return list ? list->Size() : 0;
@@ -26,9 +13,7 @@ rapidjson::SizeType sizeOf(const rapidjson::Value* list) {
 
 // An absent list reads as empty.
 rapidjson::Value::ConstArray elements(const rapidjson::Value& object, const char* name) {
-    static const rapidjson::Value empty(rapidjson::kArrayType);
-    const rapidjson::Value* list = arrayMember(object, name);
-    return (list ? *list : empty).GetArray();
+    return jsonArrayOrEmpty(object, name).GetArray();
 }
 
 } // namespace
@@ -64,14 +49,14 @@ bool KeyFrameAnimationsSet::loadFromJSONNode(const rapidjson::Value& value, cons
     bool first = true;
     for (rapidjson::SizeType a = 0; a < value.Size(); ++a) {
         const std::string at = "[" + std::to_string(a) + "]";
-        const rapidjson::Value* keys = arrayMember(value[a], "frames");
+        const rapidjson::Value* keys = jsonArray(value[a], "frames");
         if (!keys) return fail(at, "has no \"frames\" array");
         if (keys->Empty()) return fail(at + ".\"frames\"", "is empty");
         for (rapidjson::SizeType k = 0; k < keys->Size(); ++k) {
             const rapidjson::Value& key = (*keys)[k];
             const std::string here = at + ".\"frames\"[" + std::to_string(k) + "]";
             if (!key.IsObject()) return fail(here, "is not an object");
-            const rapidjson::SizeType n = sizeOf(arrayMember(key, "vertices"));
+            const rapidjson::SizeType n = sizeOf(jsonArray(key, "vertices"));
             if (first) {
                 verticesPerFrame = n;
                 first = false;
@@ -79,10 +64,10 @@ bool KeyFrameAnimationsSet::loadFromJSONNode(const rapidjson::Value& value, cons
                 return fail(here, "has " + std::to_string(n) + " vertices, the first key frame has " +
                                       std::to_string(verticesPerFrame));
             }
-            if (sizeOf(arrayMember(key, "uvs")) != n || sizeOf(arrayMember(key, "colors")) != n)
+            if (sizeOf(jsonArray(key, "uvs")) != n || sizeOf(jsonArray(key, "colors")) != n)
                 return fail(here, "\"uvs\" or \"colors\" count differs from its " + std::to_string(n) +
                                       " vertices");
-            if (k == 0 && number(key, "startTime") > 0.0f)
+            if (k == 0 && jsonFloat(key, "startTime") > 0.0f)
                 return fail(here, "first key frame starts after 0");
         }
         frames += keys->Size();
@@ -100,20 +85,20 @@ bool KeyFrameAnimationsSet::loadFromJSONNode(const rapidjson::Value& value, cons
         const rapidjson::Value& keys = value[a]["frames"];
         firstKeyFrames[a] = m;
         for (const rapidjson::Value& key : keys.GetArray()) {
-            startTimes.push_back(number(key, "startTime"));
+            startTimes.push_back(jsonFloat(key, "startTime"));
             for (const rapidjson::Value& v : elements(key, "vertices")) {
-                keyVertices.push_back(number(v, "x"));
-                keyVertices.push_back(number(v, "y"));
-                keyVertices.push_back(number(v, "z"));
+                keyVertices.push_back(jsonFloat(v, "x"));
+                keyVertices.push_back(jsonFloat(v, "y"));
+                keyVertices.push_back(jsonFloat(v, "z"));
             }
             for (const rapidjson::Value& t : elements(key, "uvs")) {
-                keyTexCoords.push_back(number(t, "u"));
-                keyTexCoords.push_back(number(t, "v"));
+                keyTexCoords.push_back(jsonFloat(t, "u"));
+                keyTexCoords.push_back(jsonFloat(t, "v"));
             }
             for (const rapidjson::Value& c : elements(key, "colors")) {
-                keyColors.push_back(number(c, "r"));
-                keyColors.push_back(number(c, "g"));
-                keyColors.push_back(number(c, "b"));
+                keyColors.push_back(jsonFloat(c, "r"));
+                keyColors.push_back(jsonFloat(c, "g"));
+                keyColors.push_back(jsonFloat(c, "b"));
             }
             ++m;
         }

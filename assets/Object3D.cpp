@@ -1,5 +1,7 @@
 #include "Object3D.h"
 
+#include "JsonRead.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,30 +24,6 @@
 static_assert(sizeof(vec3f) == 12 && sizeof(vec2f) == 8 && sizeof(uint16_t) == 2);
 
 namespace {
-
-// Absent or non-numeric members read as 0, as everywhere in the system's JSON readers.
-float number(const rapidjson::Value& object, const char* name) {
-    if (!object.IsObject()) return 0.0f;
-    auto it = object.FindMember(name);
-    if (it == object.MemberEnd() || !it->value.IsNumber()) return 0.0f;
-    return static_cast<float>(it->value.GetDouble());
-}
-
-// An absent member reads as an empty array.
-const rapidjson::Value& array(const rapidjson::Value& object, const char* name) {
-    static const rapidjson::Value empty(rapidjson::kArrayType);
-    auto it = object.FindMember(name);
-    if (it == object.MemberEnd() || !it->value.IsArray()) return empty;
-    return it->value;
-}
-
-// An index member as read from the file; -1 when absent or not an unsigned integer.
-int64_t indexValue(const rapidjson::Value& object, const char* name) {
-    if (!object.IsObject()) return -1;
-    auto it = object.FindMember(name);
-    if (it == object.MemberEnd() || !it->value.IsUint()) return -1;
-    return it->value.GetUint();
-}
 
 vec3f faceNormal(const vec3f& a, const vec3f& b, const vec3f& c) {
     vec3f n = vec3f::crossProduct(b - a, c - b);
@@ -141,12 +119,12 @@ bool Object3D::loadJSON(const std::string& path) {
         return fail(path, "no \"model\" object");
 
     const rapidjson::Value& model = doc["model"];
-    const rapidjson::Value& vertices = array(model, "vertices");
-    const rapidjson::Value& uvs = array(model, "uvs");
-    const rapidjson::Value& cols = array(model, "colors");
-    const rapidjson::Value& tris = array(model, "indices");
+    const rapidjson::Value& vertices = jsonArrayOrEmpty(model, "vertices");
+    const rapidjson::Value& uvs = jsonArrayOrEmpty(model, "uvs");
+    const rapidjson::Value& cols = jsonArrayOrEmpty(model, "colors");
+    const rapidjson::Value& tris = jsonArrayOrEmpty(model, "indices");
     const bool hasNormals = model.HasMember("normals");
-    const rapidjson::Value& norms = array(model, "normals");
+    const rapidjson::Value& norms = jsonArrayOrEmpty(model, "normals");
 
     const size_t vertexCount = vertices.Size();
     if (vertexCount > maxVertices) {
@@ -165,23 +143,23 @@ bool Object3D::loadJSON(const std::string& path) {
     points.resize(vertexCount);
     for (size_t i = 0; i < vertexCount; ++i) {
         const auto& v = vertices[static_cast<rapidjson::SizeType>(i)];
-        points[i] = vec3f(number(v, "x"), number(v, "y"), number(v, "z"));
+        points[i] = vec3f(jsonFloat(v, "x"), jsonFloat(v, "y"), jsonFloat(v, "z"));
     }
     texCoords.resize(vertexCount);
     for (size_t i = 0; i < vertexCount; ++i) {
         const auto& v = uvs[static_cast<rapidjson::SizeType>(i)];
-        texCoords[i] = vec2f(number(v, "u"), number(v, "v"));
+        texCoords[i] = vec2f(jsonFloat(v, "u"), jsonFloat(v, "v"));
     }
     colors.resize(vertexCount);
     for (size_t i = 0; i < vertexCount; ++i) {
         const auto& v = cols[static_cast<rapidjson::SizeType>(i)];
-        colors[i] = vec3f(number(v, "r"), number(v, "g"), number(v, "b"));
+        colors[i] = vec3f(jsonFloat(v, "r"), jsonFloat(v, "g"), jsonFloat(v, "b"));
     }
     indices.resize(size_t(tris.Size()) * 3);
     static const char* const corner[3] = {"a", "b", "c"};
     for (rapidjson::SizeType t = 0; t < tris.Size(); ++t) {
         for (int k = 0; k < 3; ++k) {
-            int64_t value = indexValue(tris[t], corner[k]);
+            int64_t value = jsonIndex(tris[t], corner[k]);
             if (value < 0 || static_cast<size_t>(value) >= vertexCount) {
                 return fail(path,
                             "\"model\".\"indices\"[" + std::to_string(t) + "].\"" + corner[k] + "\" is " +
@@ -196,7 +174,7 @@ bool Object3D::loadJSON(const std::string& path) {
         normals.resize(vertexCount);
         for (size_t i = 0; i < vertexCount; ++i) {
             const auto& v = norms[static_cast<rapidjson::SizeType>(i)];
-            normals[i] = vec3f(number(v, "x"), number(v, "y"), number(v, "z"));
+            normals[i] = vec3f(jsonFloat(v, "x"), jsonFloat(v, "y"), jsonFloat(v, "z"));
         }
     } else {
         computeNormalsFromFaces();

@@ -1,43 +1,5 @@
 #include "JsonUtils.h"
 
-#include <fstream>
-#include <sstream>
-
-bool readWholeFile(const std::string& path, std::string& content) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    content = buffer.str();
-    return true;
-}
-
-const rapidjson::Value* jsonMember(const rapidjson::Value& object, const char* name) {
-    if (!object.IsObject()) return nullptr;
-    auto it = object.FindMember(name);
-    return it == object.MemberEnd() ? nullptr : &it->value;
-}
-
-float jsonFloat(const rapidjson::Value& object, const char* name) {
-    const rapidjson::Value* v = jsonMember(object, name);
-    return v && v->IsNumber() ? static_cast<float>(v->GetDouble()) : 0.0f;
-}
-
-bool jsonBool(const rapidjson::Value& object, const char* name) {
-    const rapidjson::Value* v = jsonMember(object, name);
-    return v && v->IsBool() && v->GetBool();
-}
-
-const rapidjson::Value* jsonArray(const rapidjson::Value& object, const char* name) {
-    const rapidjson::Value* v = jsonMember(object, name);
-    return v && v->IsArray() ? v : nullptr;
-}
-
-const char* jsonString(const rapidjson::Value& object, const char* name) {
-    const rapidjson::Value* v = jsonMember(object, name);
-    return v && v->IsString() ? v->GetString() : nullptr;
-}
-
 vec3f jsonToVector3D(const rapidjson::Value& value) {
     return vec3f(jsonFloat(value, "x"), jsonFloat(value, "y"), jsonFloat(value, "z"));
 }
