@@ -1,0 +1,56 @@
+// kelmar-tarvik: the curved-terrain landscape in the game's window, in place of the
+// underwater game. Space cycles the camera mode (pan, orbit, radius), the arrows drive it,
+// F2 switches perspective and orthographic views.
+//
+//   kelmar-tarvik [--frames N]     --frames closes the window after N drawn frames
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "DataFolder.h"
+#include "Shell.h"
+#include "Tarvik.h"
+
+namespace {
+
+// A count of frames: digits only, at least 1.
+bool parseFrames(const char* text, unsigned long& frames) {
+    if (text == nullptr || *text < '0' || *text > '9') return false;
+    char* end = nullptr;
+    errno = 0;
+    frames = std::strtoul(text, &end, 10);
+    return errno == 0 && *end == '\0' && frames > 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    unsigned long frames = 0;
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--frames") == 0) {
+            if (!parseFrames(i + 1 < argc ? argv[i + 1] : nullptr, frames)) {
+                std::fprintf(stderr, "kelmar-tarvik: --frames needs a whole number of frames above 0\n");
+                return 2;
+            }
+            i++;
+        } else {
+            std::fprintf(stderr,
+                         "kelmar-tarvik: unknown argument \"%s\" (usage: kelmar-tarvik [--frames N])\n",
+                         argv[i]);
+            return 2;
+        }
+    }
+
+    std::string missing = enterDataFolder(argv[0]);
+    if (!missing.empty()) {
+        showStartupError(missing.c_str());
+        return 1;
+    }
+
+    Tarvik scene;
+    ShellOptions options;
+    if (frames > 0) options.afterFrame = [frames](unsigned frame) { return frame + 1 < frames; };
+    return runShell(scene, options);
+}
