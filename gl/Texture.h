@@ -1,5 +1,10 @@
 #pragma once
 
+// The Direct3D 12 edition has its own Texture; files of this folder find this header first.
+#ifdef KELMAR_D3D12
+#include "../d3d12/Texture.h"
+#else
+
 #include "Image.h"
 
 // A picture read from a BMP or PNG file, then put on the GPU as a mip-mapped 2D texture. The pixels
@@ -69,3 +74,5 @@ public:
     unsigned short getWidth() const { return width; }
     unsigned short getHeight() const { return height; }
 };
+
+#endif

@@ -1,0 +1,111 @@
+#include "DX12Window.h"
+
+#include <cstdio>
+
+#include "InputManager.h"
+
+bool DX12Window::create() {
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof(WNDCLASSEXW);
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = StaticWndProc;
+    wc.cbClsExtra = 0;
+    wc.cbWndExtra = 0;
+    wc.hInstance = hInstance;
+    wc.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hbrBackground = nullptr;
+    wc.lpszMenuName = nullptr;
+    wc.lpszClassName = className;
+    wc.hIconSm = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_WINLOGO));
+
+    windowRect = {0, 0, width, height};
+    if (!RegisterClassExW(&wc)) return false;
+    AdjustWindowRectEx(&windowRect, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_APPWINDOW | WS_EX_WINDOWEDGE);
+
+    hWnd = CreateWindowExW(0, className, caption, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                           windowRect.right - windowRect.left, windowRect.bottom - windowRect.top, nullptr,
+                           nullptr, hInstance, this);
+    if (!hWnd) return false;
+    hDC = GetDC(hWnd);
+    ShowWindow(hWnd, SW_SHOW);
+    UpdateWindow(hWnd);
+    inputManager.pending.mouseLeft = false;
+    return true;
+}
+
+void DX12Window::processEvents() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void DX12Window::restoreDisplay() {
+    if (!fullscreen) return;
+    ChangeDisplaySettingsW(nullptr, 0);
+    ShowCursor(TRUE);
+}
+
+LRESULT CALLBACK DX12Window::StaticWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const CREATESTRUCTW* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    DX12Window* window = reinterpret_cast<DX12Window*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+    if (window) return window->WndProc(hWnd, message, wParam, lParam);
+    return DefWindowProcW(hWnd, message, wParam, lParam);
+}
+
+void DX12Window::updateMouse(LPARAM lParam) {
+    RECT client;
+    GetClientRect(hWnd, &client);
+    mouseX = static_cast<uint16_t>(LOWORD(lParam));
+    mouseY = static_cast<uint16_t>(client.bottom + 1 - HIWORD(lParam));
+    inputManager.pending.mousePosition = vec2f(static_cast<float>(mouseX), static_cast<float>(mouseY));
+}
+
+LRESULT DX12Window::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        running = true;
+        break;
+    case WM_DESTROY:
+    case WM_CLOSE:
+    case WM_QUIT:
+        running = false;
+        PostQuitMessage(0);
+        return 0;
+    case WM_SIZE:
+        if (eventHandler) eventHandler->onResize(LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE) active = !active;
+        break;
+    case WM_MOUSEMOVE:
+        updateMouse(lParam);
+        break;
+    case WM_LBUTTONDOWN: {
+        updateMouse(lParam);
+        inputManager.pending.mouseLeft = true;
+        SetCapture(window);
+        std::printf("%u %u\n", static_cast<unsigned>(mouseX), static_cast<unsigned>(mouseY));
+        // The cursor stays inside the client area while the button is held.
+        RECT clip;
+        GetClientRect(window, &clip);
+        MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&clip), 2);
+        ClipCursor(&clip);
+        break;
+    }
+    case WM_LBUTTONUP:
+        updateMouse(lParam);
+        inputManager.pending.mouseLeft = false;
+        ReleaseCapture();
+        ClipCursor(nullptr);
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}

@@ -1,0 +1,544 @@
+#include "Renderer.h"
+
+#include <windows.h>
+
+#include <d3d12.h>
+#include <dxgi1_4.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "DX12Window.h"
+#include "GLShader.h"
+#include "Texture.h"
+
+Renderer Renderer::renderer;
+
+static_assert(sizeof(Renderer::CpuHandle) == sizeof(D3D12_CPU_DESCRIPTOR_HANDLE));
+static_assert(sizeof(Renderer::Viewport) == sizeof(D3D12_VIEWPORT));
+static_assert(sizeof(Renderer::Rect) == sizeof(D3D12_RECT));
+static_assert(sizeof(Renderer::VertexBufferView) == sizeof(D3D12_VERTEX_BUFFER_VIEW));
+static_assert(sizeof(Renderer::IndexBufferView) == sizeof(D3D12_INDEX_BUFFER_VIEW));
+static_assert(sizeof(Renderer::SamplerDesc) == sizeof(D3D12_SAMPLER_DESC));
+static_assert(offsetof(Renderer::SamplerDesc, maxLod) == offsetof(D3D12_SAMPLER_DESC, MaxLOD));
+
+bool takeSlot(std::vector<SlotRange>& ranges, uint32_t& slot) {
+    if (ranges.empty()) return false;
+    slot = ranges.front().first;
+    if (ranges.front().first + 1 <= ranges.front().last)
+        ++ranges.front().first;
+    else
+        ranges.erase(ranges.begin());
+    return true;
+}
+
+namespace {
+
+template <class T> void release(T*& p) {
+    if (p) p->Release();
+    p = nullptr;
+}
+
+D3D12_HEAP_PROPERTIES heapProperties(D3D12_HEAP_TYPE type) {
+    D3D12_HEAP_PROPERTIES heap = {};
+    heap.Type = type;
+    heap.CPUPageProperty = D3D12_CPU_PAGE_PROPERTY_UNKNOWN;
+    heap.MemoryPoolPreference = D3D12_MEMORY_POOL_UNKNOWN;
+    heap.CreationNodeMask = 1;
+    heap.VisibleNodeMask = 1;
+    return heap;
+}
+
+D3D12_RESOURCE_BARRIER transition(ID3D12Resource* resource, D3D12_RESOURCE_STATES before,
+                                  D3D12_RESOURCE_STATES after) {
+    D3D12_RESOURCE_BARRIER barrier = {};
+    barrier.Type = D3D12_RESOURCE_BARRIER_TYPE_TRANSITION;
+    barrier.Flags = D3D12_RESOURCE_BARRIER_FLAG_NONE;
+    barrier.Transition.pResource = resource;
+    barrier.Transition.Subresource = D3D12_RESOURCE_BARRIER_ALL_SUBRESOURCES;
+    barrier.Transition.StateBefore = before;
+    barrier.Transition.StateAfter = after;
+    return barrier;
+}
+
+// The first hardware adapter that offers feature level 11_0; null lets the device come from
+// the default adapter.
+IDXGIAdapter1* chooseAdapter(IDXGIFactory4* factory) {
+    IDXGIAdapter1* adapter = nullptr;
+    for (UINT i = 0; factory->EnumAdapters1(i, &adapter) != DXGI_ERROR_NOT_FOUND; ++i) {
+        DXGI_ADAPTER_DESC1 desc;
+        adapter->GetDesc1(&desc);
+        if (!(desc.Flags & DXGI_ADAPTER_FLAG_SOFTWARE) &&
+            SUCCEEDED(D3D12CreateDevice(adapter, D3D_FEATURE_LEVEL_11_0, __uuidof(ID3D12Device), nullptr)))
+            return adapter;
+        release(adapter);
+    }
+    return nullptr;
+}
+
+// Sampler i: mirror, wrap, clamp, border (the texture wrap modes in order), linear for
+// 0 to 3 and point for 4 to 7.
+constexpr D3D12_TEXTURE_ADDRESS_MODE samplerAddressModes[4] = {
+    D3D12_TEXTURE_ADDRESS_MODE_MIRROR, D3D12_TEXTURE_ADDRESS_MODE_WRAP, D3D12_TEXTURE_ADDRESS_MODE_CLAMP,
+    D3D12_TEXTURE_ADDRESS_MODE_BORDER};
+
+} // namespace
+
+Renderer::Renderer() {
+    for (unsigned i = 0; i < preparedSamplers; ++i) {
+        SamplerDesc& s = samplerDescs[i];
+        s.filter = i < 4 ? D3D12_FILTER_MIN_MAG_MIP_LINEAR : D3D12_FILTER_MIN_MAG_MIP_POINT;
+        s.addressU = s.addressV = s.addressW = samplerAddressModes[i % 4];
+        s.mipLodBias = 0;
+        s.maxAnisotropy = 1;
+        s.comparison = D3D12_COMPARISON_FUNC_NEVER;
+        s.minLod = 0;
+        s.maxLod = D3D12_FLOAT32_MAX;
+    }
+}
+
+Renderer::~Renderer() {
+    if (constantBuffer && constantData) constantBuffer->Unmap(0, nullptr);
+    constantData = nullptr;
+    for (unsigned i = 0; i < pendingUploadCount; ++i)
+        release(pendingUploads[i]);
+    for (ID3D12Resource*& b : vertexBuffers)
+        release(b);
+    for (ID3D12Resource*& b : indexBuffers)
+        release(b);
+    for (ID3D12DescriptorHeap*& h : samplerHeaps)
+        release(h);
+    for (ID3D12Resource*& r : renderTargets)
+        release(r);
+    release(constantBuffer);
+    release(commandList);
+    release(uploadCommandList);
+    release(commandAllocator);
+    release(uploadAllocator);
+    release(fence);
+    if (fenceEvent) CloseHandle(fenceEvent);
+    release(depthBuffer);
+    release(rootSignature);
+    release(cbvSrvHeap);
+    release(rtvHeap);
+    release(dsvHeap);
+    release(swapChain);
+    release(commandQueue);
+    release(device);
+}
+
+ID3D12Resource* Renderer::createUploadBuffer(uint64_t bytes) {
+    D3D12_HEAP_PROPERTIES heap = heapProperties(D3D12_HEAP_TYPE_UPLOAD);
+    D3D12_RESOURCE_DESC desc = {};
+    desc.Dimension = D3D12_RESOURCE_DIMENSION_BUFFER;
+    desc.Width = std::max<uint64_t>(bytes, 1);
+    desc.Height = 1;
+    desc.DepthOrArraySize = 1;
+    desc.MipLevels = 1;
+    desc.Format = DXGI_FORMAT_UNKNOWN;
+    desc.SampleDesc.Count = 1;
+    desc.Layout = D3D12_TEXTURE_LAYOUT_ROW_MAJOR;
+    ID3D12Resource* buffer = nullptr;
+    if (device)
+        device->CreateCommittedResource(&heap, D3D12_HEAP_FLAG_NONE, &desc, D3D12_RESOURCE_STATE_GENERIC_READ,
+                                        nullptr, __uuidof(ID3D12Resource), reinterpret_cast<void**>(&buffer));
+    return buffer;
+}
+
+uint64_t Renderer::gpuDescriptor(uint32_t slot) const {
+    return cbvSrvHeap->GetGPUDescriptorHandleForHeapStart().ptr + uint64_t(slot) * cbvSrvDescriptorSize;
+}
+
+size_t Renderer::cpuDescriptor(uint32_t slot) const {
+    return cbvSrvHeap->GetCPUDescriptorHandleForHeapStart().ptr + size_t(slot) * cbvSrvDescriptorSize;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Start-up
+
+bool Renderer::init() {
+    IDXGIFactory4* factory = nullptr;
+    CreateDXGIFactory1(__uuidof(IDXGIFactory4), reinterpret_cast<void**>(&factory));
+    if (!factory) return false;
+    IDXGIAdapter1* adapter = chooseAdapter(factory);
+    D3D12CreateDevice(adapter, D3D_FEATURE_LEVEL_11_0, __uuidof(ID3D12Device),
+                      reinterpret_cast<void**>(&device));
+    release(adapter);
+    if (!device) {
+        release(factory);
+        return false;
+    }
+
+    D3D12_COMMAND_QUEUE_DESC queueDesc = {};
+    queueDesc.Type = D3D12_COMMAND_LIST_TYPE_DIRECT;
+    queueDesc.Priority = D3D12_COMMAND_QUEUE_PRIORITY_NORMAL;
+    queueDesc.Flags = D3D12_COMMAND_QUEUE_FLAG_NONE;
+    device->CreateCommandQueue(&queueDesc, __uuidof(ID3D12CommandQueue),
+                               reinterpret_cast<void**>(&commandQueue));
+
+    const UINT width = static_cast<UINT>(viewport.width);
+    const UINT height = static_cast<UINT>(viewport.height);
+    DXGI_SWAP_CHAIN_DESC1 swapDesc = {};
+    swapDesc.Width = width;
+    swapDesc.Height = height;
+    swapDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+    swapDesc.Stereo = FALSE;
+    swapDesc.SampleDesc.Count = 1;
+    swapDesc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+    swapDesc.BufferCount = frameCount;
+    swapDesc.Scaling = DXGI_SCALING_STRETCH;
+    swapDesc.SwapEffect = DXGI_SWAP_EFFECT_FLIP_DISCARD;
+    swapDesc.AlphaMode = DXGI_ALPHA_MODE_UNSPECIFIED;
+    IDXGISwapChain1* swapChain1 = nullptr;
+    HWND hWnd = window ? static_cast<HWND>(window->hWnd) : nullptr;
+    factory->CreateSwapChainForHwnd(commandQueue, hWnd, &swapDesc, nullptr, nullptr, &swapChain1);
+    factory->MakeWindowAssociation(hWnd, DXGI_MWA_NO_ALT_ENTER);
+    if (swapChain1) {
+        swapChain1->QueryInterface(__uuidof(IDXGISwapChain3), reinterpret_cast<void**>(&swapChain));
+        release(swapChain1);
+    }
+    release(factory);
+    if (!swapChain) return false;
+    frameIndex = swapChain->GetCurrentBackBufferIndex();
+
+    D3D12_DESCRIPTOR_HEAP_DESC heapDesc = {};
+    heapDesc.NumDescriptors = frameCount;
+    heapDesc.Type = D3D12_DESCRIPTOR_HEAP_TYPE_RTV;
+    device->CreateDescriptorHeap(&heapDesc, __uuidof(ID3D12DescriptorHeap),
+                                 reinterpret_cast<void**>(&rtvHeap));
+    rtvDescriptorSize = device->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_RTV);
+    heapDesc.NumDescriptors = 1;
+    heapDesc.Type = D3D12_DESCRIPTOR_HEAP_TYPE_DSV;
+    device->CreateDescriptorHeap(&heapDesc, __uuidof(ID3D12DescriptorHeap),
+                                 reinterpret_cast<void**>(&dsvHeap));
+
+    D3D12_CPU_DESCRIPTOR_HANDLE rtv = rtvHeap->GetCPUDescriptorHandleForHeapStart();
+    for (UINT i = 0; i < frameCount; ++i) {
+        swapChain->GetBuffer(i, __uuidof(ID3D12Resource), reinterpret_cast<void**>(&renderTargets[i]));
+        device->CreateRenderTargetView(renderTargets[i], nullptr, rtv);
+        rtv.ptr += rtvDescriptorSize;
+    }
+
+    device->CreateCommandAllocator(D3D12_COMMAND_LIST_TYPE_DIRECT, __uuidof(ID3D12CommandAllocator),
+                                   reinterpret_cast<void**>(&commandAllocator));
+
+    // Root parameters: 0 t0 (pixel), 1 b0 (all stages), 2 s0 (pixel), 3 t1 (pixel); each a
+    // table of one descriptor.
+    D3D12_DESCRIPTOR_RANGE ranges[4] = {};
+    const D3D12_DESCRIPTOR_RANGE_TYPE rangeTypes[4] = {
+        D3D12_DESCRIPTOR_RANGE_TYPE_SRV, D3D12_DESCRIPTOR_RANGE_TYPE_CBV, D3D12_DESCRIPTOR_RANGE_TYPE_SAMPLER,
+        D3D12_DESCRIPTOR_RANGE_TYPE_SRV};
+    const UINT registers[4] = {0, 0, 0, 1};
+    const D3D12_SHADER_VISIBILITY visibility[4] = {D3D12_SHADER_VISIBILITY_PIXEL, D3D12_SHADER_VISIBILITY_ALL,
+                                                   D3D12_SHADER_VISIBILITY_PIXEL,
+                                                   D3D12_SHADER_VISIBILITY_PIXEL};
+    D3D12_ROOT_PARAMETER parameters[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        ranges[i].RangeType = rangeTypes[i];
+        ranges[i].NumDescriptors = 1;
+        ranges[i].BaseShaderRegister = registers[i];
+        ranges[i].RegisterSpace = 0;
+        ranges[i].OffsetInDescriptorsFromTableStart = D3D12_DESCRIPTOR_RANGE_OFFSET_APPEND;
+        parameters[i].ParameterType = D3D12_ROOT_PARAMETER_TYPE_DESCRIPTOR_TABLE;
+        parameters[i].DescriptorTable.NumDescriptorRanges = 1;
+        parameters[i].DescriptorTable.pDescriptorRanges = &ranges[i];
+        parameters[i].ShaderVisibility = visibility[i];
+    }
+    D3D12_ROOT_SIGNATURE_DESC rootDesc = {};
+    rootDesc.NumParameters = 4;
+    rootDesc.pParameters = parameters;
+    rootDesc.Flags = D3D12_ROOT_SIGNATURE_FLAG_ALLOW_INPUT_ASSEMBLER_INPUT_LAYOUT;
+    ID3DBlob* signature = nullptr;
+    ID3DBlob* signatureError = nullptr;
+    D3D12SerializeRootSignature(&rootDesc, D3D_ROOT_SIGNATURE_VERSION_1, &signature, &signatureError);
+    if (signature)
+        device->CreateRootSignature(0, signature->GetBufferPointer(), signature->GetBufferSize(),
+                                    __uuidof(ID3D12RootSignature), reinterpret_cast<void**>(&rootSignature));
+    release(signature);
+    release(signatureError);
+
+    D3D12_HEAP_PROPERTIES defaultHeap = heapProperties(D3D12_HEAP_TYPE_DEFAULT);
+    D3D12_RESOURCE_DESC depthDesc = {};
+    depthDesc.Dimension = D3D12_RESOURCE_DIMENSION_TEXTURE2D;
+    depthDesc.Width = width;
+    depthDesc.Height = height;
+    depthDesc.DepthOrArraySize = 1;
+    depthDesc.MipLevels = 0;
+    depthDesc.Format = DXGI_FORMAT_D32_FLOAT;
+    depthDesc.SampleDesc.Count = 1;
+    depthDesc.Layout = D3D12_TEXTURE_LAYOUT_UNKNOWN;
+    depthDesc.Flags = D3D12_RESOURCE_FLAG_ALLOW_DEPTH_STENCIL;
+    D3D12_CLEAR_VALUE depthClear = {};
+    depthClear.Format = DXGI_FORMAT_D32_FLOAT;
+    depthClear.DepthStencil.Depth = 1.0f;
+    depthClear.DepthStencil.Stencil = 0;
+    device->CreateCommittedResource(&defaultHeap, D3D12_HEAP_FLAG_NONE, &depthDesc,
+                                    D3D12_RESOURCE_STATE_DEPTH_WRITE, &depthClear, __uuidof(ID3D12Resource),
+                                    reinterpret_cast<void**>(&depthBuffer));
+    D3D12_DEPTH_STENCIL_VIEW_DESC dsvDesc = {};
+    dsvDesc.Format = DXGI_FORMAT_D32_FLOAT;
+    dsvDesc.ViewDimension = D3D12_DSV_DIMENSION_TEXTURE2D;
+    dsvDesc.Texture2D.MipSlice = 0;
+    dsvDesc.Flags = D3D12_DSV_FLAG_NONE;
+    device->CreateDepthStencilView(depthBuffer, &dsvDesc, dsvHeap->GetCPUDescriptorHandleForHeapStart());
+
+    heapDesc.NumDescriptors = 1;
+    heapDesc.Type = D3D12_DESCRIPTOR_HEAP_TYPE_SAMPLER;
+    heapDesc.Flags = D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE;
+    for (unsigned i = 0; i < samplerCount; ++i) {
+        device->CreateDescriptorHeap(&heapDesc, __uuidof(ID3D12DescriptorHeap),
+                                     reinterpret_cast<void**>(&samplerHeaps[i]));
+        if (i < preparedSamplers && samplerHeaps[i]) {
+            D3D12_SAMPLER_DESC desc;
+            std::memcpy(&desc, &samplerDescs[i], sizeof desc);
+            device->CreateSampler(&desc, samplerHeaps[i]->GetCPUDescriptorHandleForHeapStart());
+        }
+    }
+
+    heapDesc.NumDescriptors = descriptorCount;
+    heapDesc.Type = D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV;
+    device->CreateDescriptorHeap(&heapDesc, __uuidof(ID3D12DescriptorHeap),
+                                 reinterpret_cast<void**>(&cbvSrvHeap));
+    cbvSrvDescriptorSize = device->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV);
+
+    device->CreateCommandList(0, D3D12_COMMAND_LIST_TYPE_DIRECT, commandAllocator, nullptr,
+                              __uuidof(ID3D12GraphicsCommandList), reinterpret_cast<void**>(&commandList));
+    device->CreateCommandAllocator(D3D12_COMMAND_LIST_TYPE_DIRECT, __uuidof(ID3D12CommandAllocator),
+                                   reinterpret_cast<void**>(&uploadAllocator));
+    device->CreateCommandList(0, D3D12_COMMAND_LIST_TYPE_DIRECT, uploadAllocator, nullptr,
+                              __uuidof(ID3D12GraphicsCommandList),
+                              reinterpret_cast<void**>(&uploadCommandList));
+    frameListOpen = true;
+
+    constantBuffer = createUploadBuffer(constantBufferSize);
+    if (constantBuffer) {
+        D3D12_RANGE whole = {0, constantBufferSize};
+        void* mapped = nullptr;
+        constantBuffer->Map(0, &whole, &mapped);
+        constantData = static_cast<unsigned char*>(mapped);
+        for (unsigned i = 0; i <= constantSlotLast - constantSlotFirst; ++i) {
+            D3D12_CONSTANT_BUFFER_VIEW_DESC view = {};
+            view.BufferLocation = constantBuffer->GetGPUVirtualAddress() + uint64_t(i) * constantSlotSize;
+            view.SizeInBytes = constantSlotSize;
+            D3D12_CPU_DESCRIPTOR_HANDLE at = {cpuDescriptor(constantSlotFirst + i)};
+            device->CreateConstantBufferView(&view, at);
+        }
+    }
+    pendingUploadCount = 0;
+    // The fence exists from the start, so a first pass that draws nothing can still wait.
+    createFence();
+    return constantData != nullptr && rootSignature != nullptr;
+}
+
+void Renderer::createFence() {
+    release(fence);
+    device->CreateFence(0, D3D12_FENCE_FLAG_NONE, __uuidof(ID3D12Fence), reinterpret_cast<void**>(&fence));
+    fenceValue = 1;
+    if (!fenceEvent) fenceEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Frame cycle
+
+void Renderer::viewPort(int, int, int width, int height) {
+    viewport = {0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, 1.0f};
+    scissorRect = {0, 0, width, height};
+    // The swap-chain buffers, their views and the depth buffer keep their start-up size:
+    // the picture is stretched to the window.
+}
+
+void Renderer::beginFrame() {
+    if (!commandList) return;
+    if (!frameListOpen) {
+        commandAllocator->Reset();
+        commandList->Reset(commandAllocator, nullptr);
+        frameListOpen = true;
+    }
+    D3D12_RESOURCE_BARRIER barrier = transition(renderTargets[frameIndex], D3D12_RESOURCE_STATE_PRESENT,
+                                                D3D12_RESOURCE_STATE_RENDER_TARGET);
+    commandList->ResourceBarrier(1, &barrier);
+    commandList->SetDescriptorHeaps(1, &cbvSrvHeap);
+    commandList->SetGraphicsRootSignature(rootSignature);
+    D3D12_VIEWPORT vp;
+    std::memcpy(&vp, &viewport, sizeof vp);
+    commandList->RSSetViewports(1, &vp);
+    D3D12_RECT scissor;
+    std::memcpy(&scissor, &scissorRect, sizeof scissor);
+    commandList->RSSetScissorRects(1, &scissor);
+    rtvHandle.ptr =
+        rtvHeap->GetCPUDescriptorHandleForHeapStart().ptr + size_t(frameIndex) * rtvDescriptorSize;
+    dsvHandle.ptr = dsvHeap->GetCPUDescriptorHandleForHeapStart().ptr;
+    D3D12_CPU_DESCRIPTOR_HANDLE rtv = {rtvHandle.ptr};
+    D3D12_CPU_DESCRIPTOR_HANDLE dsv = {dsvHandle.ptr};
+    commandList->OMSetRenderTargets(1, &rtv, FALSE, &dsv);
+    commandList->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    // The root arguments and the heaps set by the previous frame's binds are gone.
+    Texture::bound = nullptr;
+    Texture::currentSampler = Texture::noSampler;
+    droppedDraws = 0;
+}
+
+void Renderer::clear() {
+    if (!commandList || !frameListOpen) return;
+    const float white[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+    D3D12_CPU_DESCRIPTOR_HANDLE rtv = {rtvHandle.ptr};
+    D3D12_CPU_DESCRIPTOR_HANDLE dsv = {dsvHandle.ptr};
+    commandList->ClearRenderTargetView(rtv, white, 0, nullptr);
+    commandList->ClearDepthStencilView(dsv, D3D12_CLEAR_FLAG_DEPTH, 1.0f, 0, 0, nullptr);
+}
+
+void Renderer::enableDepthTest(bool on) {
+    depthEnabled = on;
+    if (Shader::bound) Shader::bound->bind();
+}
+
+void Renderer::enableDepthMask(bool on) {
+    enableDepthTest(on);
+}
+
+void Renderer::endFrame() {
+    constantSlots.assign(1, SlotRange{constantSlotFirst, constantSlotLast});
+    if (droppedDraws > 0)
+        std::fprintf(stderr, "d3d12: %u draws left out of this frame: all %u constant slots were taken\n",
+                     droppedDraws, constantSlotLast - constantSlotFirst + 1);
+    if (!commandList || !frameListOpen) return;
+    D3D12_RESOURCE_BARRIER barrier = transition(renderTargets[frameIndex], D3D12_RESOURCE_STATE_RENDER_TARGET,
+                                                D3D12_RESOURCE_STATE_PRESENT);
+    commandList->ResourceBarrier(1, &barrier);
+    commandList->Close();
+    frameListOpen = false;
+    if (uploadPending) {
+        uploadPending = false;
+        flushUploads();
+    }
+    ID3D12CommandList* lists[] = {commandList};
+    commandQueue->ExecuteCommandLists(1, lists);
+    swapChain->Present(1, 0);
+}
+
+void Renderer::waitForFence() {
+    if (!fence || !commandQueue) return;
+    const uint64_t v = fenceValue;
+    commandQueue->Signal(fence, v);
+    fenceValue = v + 1;
+    if (fence->GetCompletedValue() < v) {
+        fence->SetEventOnCompletion(v, fenceEvent);
+        WaitForSingleObject(fenceEvent, INFINITE);
+    }
+}
+
+void Renderer::waitForGpu() {
+    waitForFence();
+    if (swapChain) frameIndex = swapChain->GetCurrentBackBufferIndex();
+}
+
+void Renderer::flushUploads() {
+    if (!uploadCommandList) return;
+    uploadCommandList->Close();
+    ID3D12CommandList* lists[] = {uploadCommandList};
+    commandQueue->ExecuteCommandLists(1, lists);
+    waitForFence();
+    uploadAllocator->Reset();
+    uploadCommandList->Reset(uploadAllocator, nullptr);
+    for (unsigned i = 0; i < pendingUploadCount; ++i)
+        release(pendingUploads[i]);
+    pendingUploadCount = 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Buffers
+
+int Renderer::createVertexInputBuffer(unsigned vertexCount, const unsigned char* componentCounts,
+                                      const float* const* data, unsigned inputCount) {
+    unsigned stride = 0;
+    for (unsigned a = 0; a < inputCount; ++a)
+        stride += componentCounts[a];
+    CpuCopy<float> copy;
+    copy.count = vertexCount * stride;
+    copy.data.resize(copy.count);
+    float* out = copy.data.data();
+    for (unsigned v = 0; v < vertexCount; ++v)
+        for (unsigned a = 0; a < inputCount; ++a)
+            for (unsigned c = 0; c < componentCounts[a]; ++c)
+                *out++ = data[a][v * componentCounts[a] + c];
+
+    const uint64_t bytes = uint64_t(copy.count) * sizeof(float);
+    ID3D12Resource* buffer = createUploadBuffer(bytes);
+    VertexBufferView view;
+    if (buffer) {
+        D3D12_RANGE nothing = {0, 0};
+        void* mapped = nullptr;
+        if (SUCCEEDED(buffer->Map(0, &nothing, &mapped)) && mapped) {
+            std::memcpy(mapped, copy.data.data(), bytes);
+            buffer->Unmap(0, nullptr);
+        }
+        view.address = buffer->GetGPUVirtualAddress();
+    }
+    view.stride = stride * sizeof(float);
+    view.size = static_cast<uint32_t>(bytes);
+    vertexBuffers.push_back(buffer);
+    vertexBufferViews.push_back(view);
+    vertexData.push_back(std::move(copy));
+    return static_cast<int>(vertexBuffers.size() - 1);
+}
+
+int Renderer::createIndexBuffer(unsigned indexCount, const unsigned short* indices) {
+    CpuCopy<uint32_t> copy;
+    copy.count = indexCount;
+    copy.data.assign(indices, indices + indexCount);
+    const uint64_t bytes = uint64_t(indexCount) * sizeof(uint32_t);
+    ID3D12Resource* buffer = createUploadBuffer(bytes);
+    IndexBufferView view;
+    if (buffer) {
+        D3D12_RANGE nothing = {0, 0};
+        void* mapped = nullptr;
+        if (SUCCEEDED(buffer->Map(0, &nothing, &mapped)) && mapped) {
+            std::memcpy(mapped, copy.data.data(), bytes);
+            buffer->Unmap(0, nullptr);
+        }
+        view.address = buffer->GetGPUVirtualAddress();
+    }
+    view.size = static_cast<uint32_t>(bytes);
+    view.format = DXGI_FORMAT_R32_UINT;
+    indexBuffers.push_back(buffer);
+    indexBufferViews.push_back(view);
+    indexData.push_back(std::move(copy));
+    return static_cast<int>(indexBuffers.size() - 1);
+}
+
+void Renderer::sendVerticesToBuffer(unsigned handle, const float* positions, unsigned floatCount) {
+    if (handle >= vertexBuffers.size()) return;
+    CpuCopy<float>& copy = vertexData[handle];
+    const unsigned stride = vertexBufferViews[handle].stride / sizeof(float);
+    if (stride < 3) return;
+    // The buffer was sized at creation: further vertices have nowhere to go.
+    const unsigned vertices = std::min(floatCount / 3, copy.count / stride);
+    for (unsigned v = 0; v < vertices; ++v)
+        std::memcpy(&copy.data[v * stride], positions + 3 * v, 3 * sizeof(float));
+    ID3D12Resource* buffer = vertexBuffers[handle];
+    if (!buffer) return;
+    void* mapped = nullptr;
+    if (SUCCEEDED(buffer->Map(0, nullptr, &mapped)) && mapped) {
+        float* out = static_cast<float*>(mapped);
+        for (unsigned v = 0; v < vertices; ++v)
+            std::memcpy(out + v * stride, positions + 3 * v, 3 * sizeof(float));
+        buffer->Unmap(0, nullptr);
+    }
+    vertexBufferViews[handle].address = buffer->GetGPUVirtualAddress();
+}
+
+void Renderer::sendIndicesToBuffer(unsigned handle, const unsigned short* indices, unsigned indexCount) {
+    if (handle >= indexBuffers.size()) return;
+    CpuCopy<uint32_t>& copy = indexData[handle];
+    const unsigned count = std::min(indexCount, copy.count);
+    std::copy(indices, indices + count, copy.data.begin());
+    ID3D12Resource* buffer = indexBuffers[handle];
+    if (!buffer) return;
+    void* mapped = nullptr;
+    if (SUCCEEDED(buffer->Map(0, nullptr, &mapped)) && mapped) {
+        std::memcpy(mapped, copy.data.data(), size_t(count) * sizeof(uint32_t));
+        buffer->Unmap(0, nullptr);
+    }
+    indexBufferViews[handle].address = buffer->GetGPUVirtualAddress();
+}

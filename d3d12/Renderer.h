@@ -1,0 +1,189 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The Direct3D 12 graphics layer of kelmardx. The game calls the same operations as on the
+// OpenGL edition; only this header and its backend differ. No Direct3D header leaks into the
+// game: interfaces are forward-declared and the few Direct3D structures kept here have plain
+// mirrors of the same layout (checked in Renderer.cpp).
+//
+// One direct queue, one frame command list, two swap-chain buffers and a full wait for the
+// GPU at the end of every pass: one frame in flight, so the CPU may rewrite any upload-heap
+// buffer between frames without further synchronisation.
+
+struct ID3D12Device;
+struct ID3D12GraphicsCommandList;
+struct ID3D12CommandQueue;
+struct ID3D12CommandAllocator;
+struct ID3D12DescriptorHeap;
+struct ID3D12Resource;
+struct ID3D12Fence;
+struct ID3D12RootSignature;
+struct IDXGISwapChain3;
+class DX12Window;
+
+// A run of free descriptor indices, both ends inclusive.
+struct SlotRange {
+    uint32_t first = 0;
+    uint32_t last = 0;
+};
+
+// Takes the lowest free index. False (and `slot` untouched) when the list is empty.
+bool takeSlot(std::vector<SlotRange>& ranges, uint32_t& slot);
+
+class Renderer {
+public:
+    typedef unsigned VertexInputDesc;
+    static constexpr VertexInputDesc standardInputs = 0;
+
+    // Mirrors of D3D12_CPU_DESCRIPTOR_HANDLE, D3D12_VIEWPORT, D3D12_RECT, D3D12_VERTEX_BUFFER_VIEW,
+    // D3D12_INDEX_BUFFER_VIEW and D3D12_SAMPLER_DESC.
+    struct CpuHandle {
+        size_t ptr = 0;
+    };
+    struct Viewport {
+        float left = 0, top = 0, width = 0, height = 0, minDepth = 0, maxDepth = 1;
+    };
+    struct Rect {
+        int32_t left = 0, top = 0, right = 0, bottom = 0;
+    };
+    struct VertexBufferView {
+        uint64_t address = 0;
+        uint32_t size = 0;
+        uint32_t stride = 0;
+    };
+    struct IndexBufferView {
+        uint64_t address = 0;
+        uint32_t size = 0;
+        uint32_t format = 0;
+    };
+    struct SamplerDesc {
+        uint32_t filter = 0;
+        uint32_t addressU = 0, addressV = 0, addressW = 0;
+        float mipLodBias = 0;
+        uint32_t maxAnisotropy = 0;
+        uint32_t comparison = 0;
+        float borderColor[4] = {0, 0, 0, 0};
+        float minLod = 0, maxLod = 0;
+        bool operator==(const SamplerDesc&) const = default;
+    };
+    // A CPU copy kept by the buffer-creating operations; `count` is in floats or indices.
+    template <class T> struct CpuCopy {
+        std::vector<T> data;
+        unsigned count = 0;
+    };
+
+    static constexpr unsigned frameCount = 2;
+    static constexpr unsigned descriptorCount = 8192;
+    static constexpr unsigned textureSlotLast = 255;
+    static constexpr unsigned constantSlotFirst = 256;
+    static constexpr unsigned constantSlotLast = 8191;
+    static constexpr unsigned constantSlotSize = 512;
+    static constexpr unsigned constantBufferSize =
+        (constantSlotLast - constantSlotFirst + 1) * constantSlotSize;
+    static constexpr unsigned samplerCount = 32;
+    static constexpr unsigned preparedSamplers = 8;
+    static constexpr unsigned maxPendingUploads = 128;
+    // Position, texture coordinate, colour, normal.
+    static constexpr unsigned floatsPerVertex = 11;
+
+    ID3D12GraphicsCommandList* commandList = nullptr;
+    ID3D12GraphicsCommandList* uploadCommandList = nullptr;
+    CpuHandle rtvHandle;
+    CpuHandle dsvHandle;
+    ID3D12Device* device = nullptr;
+    ID3D12RootSignature* rootSignature = nullptr;
+    Viewport viewport;
+    Rect scissorRect;
+    ID3D12CommandQueue* commandQueue = nullptr;
+    ID3D12DescriptorHeap* rtvHeap = nullptr;
+    ID3D12DescriptorHeap* dsvHeap = nullptr;
+    ID3D12Resource* depthBuffer = nullptr;
+    ID3D12DescriptorHeap* cbvSrvHeap = nullptr;
+    uint32_t rtvDescriptorSize = 0;
+    uint32_t cbvSrvDescriptorSize = 0;
+    ID3D12Resource* renderTargets[frameCount] = {nullptr, nullptr};
+    ID3D12CommandAllocator* commandAllocator = nullptr;
+    ID3D12CommandAllocator* uploadAllocator = nullptr;
+    ID3D12Fence* fence = nullptr;
+    void* fenceEvent = nullptr;
+    uint64_t fenceValue = 0;
+    bool uploadPending = false;
+    std::vector<ID3D12Resource*> vertexBuffers;
+    std::vector<VertexBufferView> vertexBufferViews;
+    std::vector<ID3D12Resource*> indexBuffers;
+    std::vector<IndexBufferView> indexBufferViews;
+    uint32_t frameIndex = 0;
+    IDXGISwapChain3* swapChain = nullptr;
+    ID3D12Resource* constantBuffer = nullptr;
+    unsigned char* constantData = nullptr;
+    std::vector<CpuCopy<float>> vertexData;
+    std::vector<CpuCopy<uint32_t>> indexData;
+    std::vector<SlotRange> textureSlots{{0, textureSlotLast}};
+    std::vector<SlotRange> constantSlots{{constantSlotFirst, constantSlotLast}};
+    SamplerDesc samplerDescs[samplerCount];
+    ID3D12DescriptorHeap* samplerHeaps[samplerCount] = {};
+    DX12Window* window = nullptr;
+    bool depthEnabled = true;
+
+    // Intermediate buffers of the texture copies recorded since the last flush.
+    ID3D12Resource* pendingUploads[maxPendingUploads] = {};
+    unsigned pendingUploadCount = 0;
+    // The list that init() left open has not been submitted yet: the first beginFrame
+    // continues it, so the transitions recorded while the game loaded go out with frame one.
+    bool frameListOpen = false;
+    // Draws refused in this frame because every constant slot was taken.
+    unsigned droppedDraws = 0;
+
+    static Renderer renderer;
+
+    Renderer();
+    // Unmaps the constant buffer and releases every interface.
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Device, swap chain on the window, heaps, root signature, samplers, depth buffer, command
+    // lists (left open), constant buffer and its views, and the fence. False when no
+    // Direct3D 12 device could be made (the program cannot draw anything then).
+    bool init();
+
+    void viewPort(int x, int y, int width, int height);
+    void beginFrame();
+    void clear();
+    void clearDepth() {}
+    void enableDepthTest(bool on);
+    void enableDepthMask(bool on);
+    // Submits the frame (after any texture copies it depends on) and presents it.
+    void endFrame();
+    // End of every pass: signal the fence, wait for it, read the next back buffer.
+    void waitForGpu();
+    // Executes the recorded texture copies, waits for them and frees their intermediates.
+    void flushUploads();
+
+    // Interleaves the inputs into one upload-heap buffer of 11 floats per vertex. Returns the
+    // vertex-input handle.
+    int createVertexInputBuffer(unsigned vertexCount, const unsigned char* componentCounts,
+                                const float* const* data, unsigned inputCount);
+    // 32-bit copy of the 16-bit indices in an upload-heap buffer. Returns the index-buffer handle.
+    int createIndexBuffer(unsigned indexCount, const unsigned short* indices);
+    // Overwrites the positions in place; vertices past the count given at creation are ignored.
+    void sendVerticesToBuffer(unsigned handle, const float* positions, unsigned floatCount);
+    // Rewrites the indices; indices past the count given at creation are ignored.
+    void sendIndicesToBuffer(unsigned handle, const unsigned short* indices, unsigned indexCount);
+    // Buffers live for the whole run and handles are never reused: nothing to release.
+    void deleteBuffer(unsigned) {}
+    void deleteVertexInputBuffer(unsigned) {}
+
+    // GPU address of descriptor `slot` of cbvSrvHeap.
+    uint64_t gpuDescriptor(uint32_t slot) const;
+    // CPU address of descriptor `slot` of cbvSrvHeap.
+    size_t cpuDescriptor(uint32_t slot) const;
+
+private:
+    ID3D12Resource* createUploadBuffer(uint64_t bytes);
+    void createFence();
+    void waitForFence();
+};
