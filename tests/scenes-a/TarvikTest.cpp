@@ -144,7 +144,8 @@ TEST_F(TarvikScene, F2TogglesTheProjectionOncePerPress) {
     EXPECT_TRUE(scene->perspective);
 }
 
-// Every piece has its own place, the doors stay open and the scattered trees keep off the walls.
+// Every piece has its own place, the doors stay open and the scattered trees keep off the
+// boundary.
 TEST_F(TarvikScene, LandscapeLayout) {
     const Tarvik& t = *scene;
     auto distinct = [](const Tarvik::Car* cars, int count, const char* what) {
@@ -177,15 +178,19 @@ TEST_F(TarvikScene, LandscapeLayout) {
 
     for (int i = 14; i < Tarvik::treeCapacity; i++) {
         const Tarvik::Car& tree = t.trees[i];
-        EXPECT_TRUE(i < 21 ? (tree.x >= -44 && tree.x < 0) : (tree.x >= 20 && tree.x < 44)) << i;
+        // Whole units, in the groves' ranges, moved off the east and west boundary.
+        EXPECT_EQ(tree.x, std::floor(tree.x));
+        EXPECT_EQ(tree.y, std::floor(tree.y));
+        if (i < 21)
+            EXPECT_TRUE((tree.x >= -40 && tree.x <= -32) || (tree.x >= -27 && tree.x <= -1))
+                << i << ": " << tree.x;
+        else
+            EXPECT_TRUE((tree.x >= 20 && tree.x <= 27) || (tree.x >= 32 && tree.x <= 39))
+                << i << ": " << tree.x;
         EXPECT_TRUE(tree.y >= -7 && tree.y <= 6) << i;
-        auto clear = [&](const Tarvik::Car* cars, int count) {
-            for (int k = 0; k < count; k++)
-                EXPECT_FALSE(std::fabs(cars[k].x - tree.x) < 1.5f && std::fabs(cars[k].y - tree.y) < 1.5f)
-                    << "tree " << i << " at " << tree.x << ", " << tree.y;
-        };
-        clear(t.walls, Tarvik::wallCapacity);
-        clear(t.tallWalls, t.tallWallCount);
+        for (const Tarvik::Car& wall : t.walls)
+            EXPECT_FALSE(std::fabs(wall.x - tree.x) < 1.5f && std::fabs(wall.y - tree.y) < 1.5f)
+                << "tree " << i << " at " << tree.x << ", " << tree.y;
     }
 }
 
