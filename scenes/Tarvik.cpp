@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 
 #include "InputManager.h"
 #include "Matrix.h"
@@ -10,15 +11,24 @@
 
 namespace {
 
-void loadTexture(Texture& texture, const char* path) {
+void loadTexture(Texture& texture, const char* path, std::vector<std::string>& problems) {
     texture.load(path);
+    if (!texture.error.ok()) problems.push_back(texture.error.line());
     texture.loadToGPU();
     texture.deletePixels();
 }
 
-void loadMesh(Object3D& mesh, const char* path) {
-    mesh.load(path);
+void loadMesh(Object3D& mesh, const char* path, std::vector<std::string>& problems) {
+    if (!mesh.load(path)) problems.push_back(mesh.lastError);
     mesh.genBuffers();
+}
+
+// The shader reports a missing source itself, as it carries on without it.
+void loadShader(Shader& shader, const std::string& base, std::vector<std::string>& problems) {
+    for (const char* stage : {".vert", ".frag"}) {
+        if (!std::ifstream(base + stage)) problems.push_back(base + stage + ": cannot be opened");
+    }
+    shader.load(base);
 }
 
 // The light comes from above, behind the camera's starting place.
@@ -37,25 +47,26 @@ Tarvik::Tarvik() {
 bool Tarvik::init() {
     projectionLatch = false;
     spaceLatch = false;
+    problems.clear();
 
-    loadTexture(wallTexture, "data/wall.bmp");
-    loadTexture(grassTexture, "data/grass.png");
-    loadTexture(treeTexture, "data/whitepixel.bmp");
-    loadTexture(skyTexture, "data/sky/stars/stars.bmp");
-    loadTexture(woodTexture, "data/wood.bmp");
+    loadTexture(wallTexture, "data/wall.bmp", problems);
+    loadTexture(grassTexture, "data/grass.png", problems);
+    loadTexture(treeTexture, "data/whitepixel.bmp", problems);
+    loadTexture(skyTexture, "data/sky/stars/stars.bmp", problems);
+    loadTexture(woodTexture, "data/wood.bmp", problems);
     skyTexture.setWrapMode(Texture::Repeat);
     wallTexture.setWrapMode(Texture::Repeat);
     woodTexture.setWrapMode(Texture::Repeat);
     wallTexture.smooth(false);
     woodTexture.smooth(false);
 
-    loadMesh(quadMesh, "data/quad.json");
-    loadMesh(treeMesh, "data/meshes/display/tree.json");
-    loadMesh(wallMesh, "data/meshes/display/wall.json");
-    loadMesh(tallWallMesh, "data/meshes/display/tallWall.json");
-    loadMesh(woodMesh, "data/meshes/display/wood.json");
-    loadMesh(floorWoodMesh, "data/meshes/display/floorWood.json");
-    loadMesh(backgroundMesh, "data/quadBackground.json");
+    loadMesh(quadMesh, "data/quad.json", problems);
+    loadMesh(treeMesh, "data/meshes/display/tree.json", problems);
+    loadMesh(wallMesh, "data/meshes/display/wall.json", problems);
+    loadMesh(tallWallMesh, "data/meshes/display/tallWall.json", problems);
+    loadMesh(woodMesh, "data/meshes/display/wood.json", problems);
+    loadMesh(floorWoodMesh, "data/meshes/display/floorWood.json", problems);
+    loadMesh(backgroundMesh, "data/quadBackground.json", problems);
 
     sky.init(0, 0, -1, &backgroundMesh, &skyTexture);
     sky.setScale(200, 200, 1);
@@ -70,13 +81,13 @@ bool Tarvik::init() {
                                                    {"modelMat", 0, 16},
                                                    {"inverseModelMat", 0, 9},
                                                    {"lightDirection", 0, 3}};
-    lightShader.load("data/shaders/basic-directional-light");
+    loadShader(lightShader, "data/shaders/basic-directional-light", problems);
     lightShader.setInput(0, lightUniforms, 5);
     lightShader.compile();
     const Shader::UniformLayout terrainUniforms[] = {
         {"finalMatrix", 0, 16}, {"mvMat", 0, 16},     {"projMat", 0, 16},      {"modelMat", 0, 16},
         {"pos", 0, 2},          {"terrainRay", 0, 1}, {"lightDirection", 0, 3}};
-    terrainShader.load("data/shaders/conveyor-map");
+    loadShader(terrainShader, "data/shaders/conveyor-map", problems);
     terrainShader.setInput(0, terrainUniforms, 7);
     terrainShader.compile();
 
@@ -85,7 +96,7 @@ bool Tarvik::init() {
     orbitYaw = 0.0f;
     orbitPitch = 0.0f;
     terrainRadius = 15.0f;
-    return true;
+    return problems.empty();
 }
 
 void Tarvik::reset() {

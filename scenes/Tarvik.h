@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "ClientWindowEventHandler.h"
 #include "FlatObject.h"
 #include "GLShader.h"
@@ -63,11 +66,13 @@ public:
     bool perspective = true;
     float halfHeight = 0.0f;
     float viewWidth = 0.0f, viewHeight = 0.0f;
+    // The files the last init could not read, one line each ("file: what is wrong").
+    std::vector<std::string> problems;
 
     Tarvik();
 
-    // Loads every picture, mesh and shader (a file that cannot be read is reported as one line
-    // and that piece shows nothing) and fills the landscape. Always true.
+    // Loads every picture, mesh and shader and fills the landscape. False when a file could not
+    // be read: `problems` names each one (the scene would otherwise run with pieces missing).
     bool init();
     void onResize(int width, int height);
     void prepare(float dt);

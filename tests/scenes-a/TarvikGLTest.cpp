@@ -171,4 +171,22 @@ TEST(TarvikGL, LauncherRunsFromAnyFolderAndRefusesBadArguments) {
     }
 }
 
+// A data folder without the scene's files stops the start with exit code 1 and a message
+// naming them (on standard error here: without a display no message box can be shown).
+TEST(TarvikGL, LauncherNamesMissingFiles) {
+    const fs::path folder = fs::temp_directory_path() / "kelmar-tarvik-launcher";
+    fs::create_directories(folder / "data");
+    int exitCode = -1;
+    const std::string out =
+        run("cd " + folder.string() + " && env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                TARVIK_LAUNCHER + " --frames 3",
+            exitCode);
+    fs::remove_all(folder);
+    EXPECT_EQ(exitCode, 1) << out;
+    const std::string message = "An error occurred: Could not initialize the application\n"
+                                "Image \"data/wall.bmp\": cannot be opened\n";
+    EXPECT_NE(out.find(message), std::string::npos) << out;
+    EXPECT_NE(out.find("\ndata/shaders/conveyor-map.frag: cannot be opened\n"), std::string::npos) << out;
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <set>
@@ -194,31 +195,75 @@ TEST_F(TarvikScene, LandscapeLayout) {
     }
 }
 
-// Without its data files the scene says which are missing, one line each, and still runs.
-TEST(TarvikMissingData, EachMissingFileIsOneLineAndTheSceneStillRuns) {
-    const fs::path previous = fs::current_path();
-    const fs::path empty = fs::temp_directory_path() / "kelmar-tarvik-no-data";
-    fs::create_directories(empty / "data");
-    fs::current_path(empty);
-    Tarvik scene;
-    scene.onResize(1280, 720);
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(scene.init());
-    const std::string err = testing::internal::GetCapturedStderr();
-    scene.prepare(0.02f);
-    scene.render();
-    fs::current_path(previous);
-    fs::remove_all(empty);
+const char* const sceneFiles[] = {
+    "data/wall.bmp",
+    "data/grass.png",
+    "data/whitepixel.bmp",
+    "data/sky/stars/stars.bmp",
+    "data/wood.bmp",
+    "data/quad.json",
+    "data/meshes/display/tree.json",
+    "data/meshes/display/wall.json",
+    "data/meshes/display/tallWall.json",
+    "data/meshes/display/wood.json",
+    "data/meshes/display/floorWood.json",
+    "data/quadBackground.json",
+    "data/shaders/basic-directional-light.vert",
+    "data/shaders/basic-directional-light.frag",
+    "data/shaders/conveyor-map.vert",
+    "data/shaders/conveyor-map.frag",
+};
 
-    for (const char* file :
-         {"data/wall.bmp", "data/grass.png", "data/sky/stars/stars.bmp", "data/quad.json",
-          "data/meshes/display/floorWood.json", "data/quadBackground.json", "data/shaders/conveyor-map.vert"})
-        EXPECT_NE(err.find(file), std::string::npos) << file << " in:\n" << err;
-    size_t lines = 0;
-    for (char ch : err)
-        lines += ch == '\n';
-    // Five pictures, seven meshes, two shaders of two files each.
-    EXPECT_EQ(lines, 5u + 7u + 4u) << err;
+// A file missing or broken fails the start: the problems name each one, and the scene still
+// runs without crashing if it is driven anyway.
+TEST(TarvikData, MissingOrBrokenFilesAreNamed) {
+    const fs::path previous = fs::current_path();
+    struct Case {
+        const char* what;
+        const char* damaged; // null: no data at all
+        const char* bytes;   // null: removed
+        const char* says;
+    } cases[] = {
+        {"no data at all", nullptr, nullptr, "data/quad.json"},
+        {"a picture cut short", "data/wood.bmp", "BM\x10", "data/wood.bmp"},
+        {"a picture that is not one", "data/grass.png", "GIF89a", "data/grass.png"},
+        {"a mesh that is not JSON", "data/meshes/display/tree.json", "{\"model\": [", "tree.json"},
+        {"a missing mesh", "data/meshes/display/tallWall.json", nullptr, "tallWall.json"},
+        {"a missing shader stage", "data/shaders/conveyor-map.frag", nullptr,
+         "data/shaders/conveyor-map.frag"},
+    };
+    const fs::path folder = fs::temp_directory_path() / "kelmar-tarvik-data";
+    for (const Case& c : cases) {
+        fs::remove_all(folder);
+        fs::create_directories(folder / "data");
+        if (c.damaged) {
+            for (const char* file : sceneFiles) {
+                fs::create_directories((folder / file).parent_path());
+                fs::copy_file(previous / file, folder / file);
+            }
+            fs::remove(folder / c.damaged);
+            if (c.bytes) std::ofstream(folder / c.damaged, std::ios::binary) << c.bytes;
+        }
+        fs::current_path(folder);
+        Tarvik scene;
+        scene.onResize(1280, 720);
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        const bool ready = scene.init();
+        scene.prepare(0.02f);
+        scene.render();
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        fs::current_path(previous);
+
+        EXPECT_FALSE(ready) << c.what;
+        ASSERT_EQ(scene.problems.size(), c.damaged ? 1u : 16u) << c.what;
+        EXPECT_NE(scene.problems[c.damaged ? 0 : 5].find(c.says), std::string::npos)
+            << c.what << ": " << scene.problems[0];
+        for (const std::string& line : scene.problems)
+            EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    }
+    fs::remove_all(folder);
 }
 
 } // namespace

@@ -51,6 +51,13 @@ int main(int argc, char** argv) {
 
     Tarvik scene;
     ShellOptions options;
+    // A start-up failure says which files were missing or broken, under the shell's own message.
+    options.showError = [&scene](const char* text) {
+        std::string message = text;
+        for (const std::string& line : scene.problems)
+            message += "\n" + line;
+        showStartupError(message.c_str());
+    };
     if (frames > 0) options.afterFrame = [frames](unsigned frame) { return frame + 1 < frames; };
     return runShell(scene, options);
 }
