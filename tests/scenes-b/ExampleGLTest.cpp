@@ -1,0 +1,112 @@
+// The car-dodging game in a real window through the shell, with OpenGL under Xvfb: keys come
+// through the key-state source the way real keys do, and the pictures are read back.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Example.h"
+#include "GLExtensions.h"
+#include "InputManager.h"
+#include "Shell.h"
+
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    // (x, y) from the bottom-left corner.
+    std::array<int, 3> at(int x, int y) const {
+        const unsigned char* p = &rgb[3 * (size_t(y) * width + x)];
+        return {p[0], p[1], p[2]};
+    }
+    // KELMAR_SHOT_DIR keeps the pictures for a look (binary PPM).
+    void keep(const std::string& name) const {
+        const char* dir = std::getenv("KELMAR_SHOT_DIR");
+        if (!dir) return;
+        std::ofstream out(std::string(dir) + "/" + name + ".ppm", std::ios::binary);
+        out << "P6\n" << width << " " << height << "\n255\n";
+        for (int y = height - 1; y >= 0; --y)
+            out.write(reinterpret_cast<const char*>(&rgb[3 * size_t(y) * width]), 3 * width);
+    }
+};
+
+Picture readBackBuffer() {
+    Picture p;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    p.width = viewport[2];
+    p.height = viewport[3];
+    p.rgb.resize(size_t(p.width) * p.height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, p.width, p.height, GL_RGB, GL_UNSIGNED_BYTE, p.rgb.data());
+    return p;
+}
+
+// Screen pixel of a play-field point: the field is 52 x 29.25 units centred on the window.
+std::array<int, 2> toScreen(float x, float y) {
+    return {int(640 + x * 1280 / 52), int(360 + y * 720 / 29.25f)};
+}
+
+TEST(ExampleGL, TitleScreenThenAGameWithTheTruckSteeredRight) {
+    Example game;
+    unsigned frame = 0;
+    // Space a little after the second the title waits for; then Right for 0.8 s, out of the
+    // way of the first scripted cars.
+    inputManager.keyDown = [&frame](InputKey k) {
+        if (k == InputKey::Space) return frame >= 60 && frame < 63;
+        if (k == InputKey::Right) return frame >= 200 && frame < 240;
+        return false;
+    };
+    Picture title, play;
+    ShellOptions options;
+    options.fixedStep = 0.02f;
+    options.showError = [](const char* text) { ADD_FAILURE() << text; };
+    options.afterFrame = [&](unsigned f) {
+        frame = f + 1;
+        if (f == 5) title = readBackBuffer();
+        if (f == 299) play = readBackBuffer();
+        return f < 299;
+    };
+    EXPECT_EQ(runShell(game, options), 0);
+    inputManager.keyDown = nullptr;
+    title.keep("example-title");
+    play.keep("example-play");
+    ASSERT_EQ(title.width, 1280);
+    ASSERT_EQ(play.width, 1280);
+    EXPECT_TRUE(game.problems.empty());
+
+    // The grass beside the road: red-tinted grey on the title screen, green in play.
+    auto grassTitle = title.at(100, 300);
+    EXPECT_GT(grassTitle[0], grassTitle[1] + 20);
+    auto grassPlay = play.at(100, 300);
+    EXPECT_GT(grassPlay[1], grassPlay[0] + 20);
+    EXPECT_GT(grassPlay[1], grassPlay[2] + 20);
+    // The title panel is dark in the middle of the window; the road there is grey in play.
+    auto panel = title.at(290, 260);
+    EXPECT_LT(panel[0] + panel[1] + panel[2], 150);
+    auto road = play.at(560, 600);
+    EXPECT_NEAR(road[0], road[2], 25);
+    EXPECT_GT(road[0], 50);
+    EXPECT_LT(road[0], 150);
+
+    // The truck drove right at 10.4 units a second, and its light body shows there, above or
+    // below the spinning bar.
+    ASSERT_TRUE(game.playing);
+    EXPECT_FALSE(game.gameOver);
+    EXPECT_NEAR(game.player.x(), 8.32f, 0.05f);
+    int bright = 0;
+    for (float dy : {-2.0f, 2.0f}) {
+        auto [x, y] = toScreen(game.player.x(), game.player.y() + dy);
+        auto body = play.at(x, y);
+        if (body[0] > 170 && body[1] > 170 && body[2] > 170) ++bright;
+    }
+    EXPECT_GE(bright, 1);
+}
+
+} // namespace
