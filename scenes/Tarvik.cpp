@@ -103,7 +103,7 @@ void Tarvik::reset() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
     // Two rows of trees lining the path from the central room's door to the gate, and two
-    // scattered groves between the huts, kept off the huts' walls.
+    // scattered groves between the huts, kept off the east and west boundary.
     for (int i = 0; i < 7; i++) {
         const float y = -4.0f * static_cast<float>(i + 1);
         trees[i] = {3.0f, y, 0.0f};

@@ -3,6 +3,9 @@
 // F2 switches perspective and orthographic views.
 //
 //   kelmar-tarvik [--frames N]     --frames closes the window after N drawn frames
+//
+// screenshot.png (half size) is the view after Space and one second of Down: the camera
+// raised over the central room, the trees past the rim rolling down over it.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
