@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "Example.h"
 #include "GLExtensions.h"
@@ -107,6 +112,68 @@ TEST(ExampleGL, TitleScreenThenAGameWithTheTruckSteeredRight) {
         if (body[0] > 170 && body[1] > 170 && body[2] > 170) ++bright;
     }
     EXPECT_GE(bright, 1);
+}
+
+// Runs a shell command line; standard output and standard error together.
+std::string run(const std::string& command, int& exitCode) {
+    std::string out;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return out;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe))
+        out += buffer;
+    const int status = pclose(pipe);
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+// Started from a folder without data, the launcher finds the project's and closes after the
+// frames asked for; a bad command line is one line and exit code 2.
+TEST(ExampleGL, LauncherRunsFromAnyFolderAndRefusesBadArguments) {
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        std::string says;
+    } cases[] = {
+        {"--frames 3", 0, ""},
+        {"--frames", 2, "kelmar-example: --frames needs a whole number of frames above 0\n"},
+        {"--frames 0", 2, "kelmar-example: --frames needs a whole number of frames above 0\n"},
+        {"--frames 3x", 2, "kelmar-example: --frames needs a whole number of frames above 0\n"},
+        {"--slow", 2, "kelmar-example: unknown argument \"--slow\" (usage: kelmar-example [--frames N])\n"},
+    };
+    for (const Case& c : cases) {
+        int exitCode = -1;
+        const std::string out = run(std::string("cd / && ") + EXAMPLE_LAUNCHER + " " + c.arguments, exitCode);
+        EXPECT_EQ(exitCode, c.exitCode) << c.arguments << ":\n" << out;
+        if (c.exitCode != 0) {
+            EXPECT_EQ(out, c.says) << c.arguments;
+        }
+    }
+}
+
+// A cars file that does not parse stops the start with exit code 1 and a message naming it (on
+// standard error here: without a display no message box can be shown).
+TEST(ExampleGL, LauncherNamesABrokenCarsFile) {
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::temp_directory_path() / ("kelmar-example-launcher-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "data");
+    for (const auto& entry : fs::directory_iterator(fs::path(KELMAR_SOURCE_DIR) / "data"))
+        if (entry.path().filename() != "cars.json")
+            fs::create_symlink(entry.path(), folder / "data" / entry.path().filename());
+    std::ofstream(folder / "data/cars.json") << "{\"cars\": [";
+    int exitCode = -1;
+    const std::string out =
+        run("cd " + folder.string() + " && env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                EXAMPLE_LAUNCHER + " --frames 3",
+            exitCode);
+    fs::remove_all(folder);
+    EXPECT_EQ(exitCode, 1) << out;
+    EXPECT_NE(out.find("An error occurred: Could not initialize the application\n"
+                       "data/cars.json: is not valid JSON ("),
+              std::string::npos)
+        << out;
 }
 
 } // namespace
