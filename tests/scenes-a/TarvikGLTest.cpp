@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -174,7 +175,8 @@ TEST(TarvikGL, LauncherRunsFromAnyFolderAndRefusesBadArguments) {
 // A data folder without the scene's files stops the start with exit code 1 and a message
 // naming them (on standard error here: without a display no message box can be shown).
 TEST(TarvikGL, LauncherNamesMissingFiles) {
-    const fs::path folder = fs::temp_directory_path() / "kelmar-tarvik-launcher";
+    const fs::path folder =
+        fs::temp_directory_path() / ("kelmar-tarvik-launcher-" + std::to_string(std::random_device{}()));
     fs::create_directories(folder / "data");
     int exitCode = -1;
     const std::string out =

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -232,7 +233,8 @@ TEST(TarvikData, MissingOrBrokenFilesAreNamed) {
         {"a missing shader stage", "data/shaders/conveyor-map.frag", nullptr,
          "data/shaders/conveyor-map.frag"},
     };
-    const fs::path folder = fs::temp_directory_path() / "kelmar-tarvik-data";
+    const fs::path folder =
+        fs::temp_directory_path() / ("kelmar-tarvik-data-" + std::to_string(std::random_device{}()));
     for (const Case& c : cases) {
         fs::remove_all(folder);
         fs::create_directories(folder / "data");
