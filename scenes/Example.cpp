@@ -120,8 +120,9 @@ std::string Example::loadCarsFile(const std::string& path) {
 
 bool Example::init() {
     problems.clear();
-    // The scene owns a travel script bound to its view, but nothing plays it.
-    if (!traveller.init("data/cam/camversion1")) problems.push_back(traveller.lastError);
+    // The scene owns a travel script bound to its view, but nothing plays it: a script that is
+    // refused is reported without stopping the game.
+    bool scriptLoaded = traveller.init("data/cam/camversion1");
     traveller.setWorld(&world);
     startTime = 0;
     startLives = 0;
@@ -172,9 +173,7 @@ bool Example::init() {
     titlePicture.setAnchor(0.5f, 0.5f, 0);
 
     // The cars file is read by every reset; the game cannot run without its waves.
-    size_t before = problems.size();
     reset();
-    bool carsLoaded = problems.size() == before;
     bike.object = &player;
 
     distanceText.build("ca marche!", 150, 35, -35, 90, 0, 1, 0, &fontTexture, &hudWorld);
@@ -196,6 +195,9 @@ bool Example::init() {
     const Shader::UniformLayout uniforms[] = {uniform("mvMat", 16), uniform("projMat", 16)};
     for (auto [shader, path] : {std::pair{&basicShader, "data/shaders/basic-fixed"},
                                 std::pair{&gameOverShader, "data/shaders/gameover-fixed"}}) {
+        for (const char* stage : {".vert", ".frag"})
+            if (!std::ifstream(std::string(path) + stage))
+                problems.push_back(std::string(path) + stage + ": cannot be opened");
         shader->load(path);
         shader->setInput(Renderer::standardInputs, uniforms, 2);
         shader->compile();
@@ -205,7 +207,11 @@ bool Example::init() {
     // The title screen runs on random waves.
     carQueue.clear();
     hudWorld.loadIdentityModelView();
-    return carsLoaded;
+    // Every picture, mesh, outline and shader shows in play, and the cars drive it: without any
+    // of them the game does not start.
+    bool complete = problems.empty();
+    if (!scriptLoaded) problems.push_back(traveller.lastError);
+    return complete;
 }
 
 void Example::reset() {

@@ -81,7 +81,8 @@ public:
     std::vector<std::string> problems;
 
     Example();
-    // False when a file the game cannot run without is missing or broken (see problems).
+    // False when a picture, mesh, outline, shader or the cars file is missing or broken (each
+    // named in problems). The camera script is only reported.
     bool init();
     void onResize(int width, int height);
     void prepare(float dt);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "Matrix.h"

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -301,6 +302,30 @@ TEST_F(CarGame, BrokenCarsFilesAreRefusedWithOneLineNamingTheMember) {
         EXPECT_NE(printed.find(game->problems[0]), std::string::npos);
         frames(3); // no wave to draw: the title screen waits without one
     }
+}
+
+TEST_F(CarGame, MissingPictureOrShaderStopsTheStartNamingEachFile) {
+    const fs::path data = fs::path(KELMAR_SOURCE_DIR) / "data";
+    fs::remove("data/title.png");
+    fs::remove("data/shaders");
+    fs::remove("data/cam");
+    testing::internal::CaptureStderr();
+    bool started = start(quietCars);
+    testing::internal::GetCapturedStderr();
+    fs::create_symlink(data / "title.png", "data/title.png");
+    fs::create_symlink(data / "shaders", "data/shaders");
+    fs::create_symlink(data / "cam", "data/cam");
+    EXPECT_FALSE(started);
+    const std::vector<std::string> expected = {
+        "Image \"data/title.png\": cannot be opened",
+        "data/shaders/basic-fixed.vert: cannot be opened",
+        "data/shaders/basic-fixed.frag: cannot be opened",
+        "data/shaders/gameover-fixed.vert: cannot be opened",
+        "data/shaders/gameover-fixed.frag: cannot be opened",
+        // Reported, though the game would start without it: nothing plays the script.
+        "data/cam/camversion1: camera script: it cannot be opened",
+    };
+    EXPECT_EQ(game->problems, expected);
 }
 
 TEST_F(CarGame, FileBrokenBetweenGamesLeavesTheLastGoodCarsInPlay) {
