@@ -374,14 +374,18 @@ void Traveller::rotateUp(float angle, vec3f* axis, vec3f* v) {
 void Traveller::runUpOps() {
     if (upPath.pointIndex < 0 || upPath.pointIndex >= upPath.pointCount) return;
     int kind = upPath.pointTypes[upPath.pointIndex];
-    if (kind >= 0 && kind < 3) (this->*upOps[kind])();
+    if (kind < 0 || kind >= 3) return;
+    // Taken out of the table first: GCC's bounds checker misreads a call straight from the array.
+    void (Traveller::*op)() = upOps[kind];
+    (this->*op)();
 }
 
 float Traveller::upSpeed() {
     if (upPath.speedIndex < 0 || upPath.speedIndex >= upPath.speedKeyCount) return 0;
     int kind = upPath.speedTypes[upPath.speedIndex];
     if (kind < 0 || kind >= 3) return 0;
-    return (this->*upSpeedOps[kind])();
+    float (Traveller::*op)() = upSpeedOps[kind];
+    return (this->*op)();
 }
 
 void Traveller::resetUp() {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -392,6 +393,80 @@ TEST_F(Travel, BrokenScriptsAreRefusedWithOneLineAndMoveNothing) {
     load(good);
     traveller.update(1);
     EXPECT_EQ(eye().currentPos, vec3f(6, 7, 0));
+}
+
+// Scripts made at random with a fixed seed, mostly within the format's ranges so that many are
+// accepted: those that load play for a while, those refused give their one line. Run under the
+// address sanitizer, this finds any read outside the tables.
+TEST_F(Travel, RandomScriptsLoadOrAreRefusedAndNeverLeaveTheirTables) {
+    std::mt19937 random(1234);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    auto value = [&]() { return float(pick(9)) - 2; };
+    int accepted = 0;
+    for (int round = 0; round < 1000; ++round) {
+        Script s;
+        // Mostly an earlier record that is not a loop end, sometimes any index at all.
+        auto jumpTarget = [&](const std::vector<Record>& list, int i, int n, int loopEndKind) {
+            std::vector<int> earlier;
+            for (int j = 0; j < i; ++j)
+                if (list[j].first != loopEndKind) earlier.push_back(j);
+            if (earlier.empty() || pick(4) == 0) return pick(n + 1);
+            return earlier[pick(int(earlier.size()))];
+        };
+        auto points = [&](std::vector<Record>& list, int kinds, bool up) {
+            int n = pick(7);
+            for (int i = 0; i < n; ++i) {
+                int kind = pick(50) == 0 ? (pick(2) ? -1 : kinds) : pick(kinds);
+                if (!up && kind == CamPoint::Cubic && i < 2) kind = CamPoint::Straight;
+                int floats = up ? 2 : kind == CamPoint::Arc ? 7 : kind == CamPoint::LoopEnd ? 2 : 3;
+                if (!up && (kind < 0 || kind > CamPoint::LoopEnd)) floats = 0;
+                std::vector<float> f;
+                for (int k = 0; k < floats; ++k)
+                    f.push_back(value());
+                if ((up && kind == Traveller::UpLoopEnd) || (!up && kind == CamPoint::LoopEnd))
+                    f = {float(jumpTarget(list, i, n, kinds - 1)), float(pick(4)) - 1};
+                list.push_back({kind, f});
+            }
+        };
+        auto keys = [&](std::vector<Record>& list, int kinds, bool full) {
+            int n = pick(7);
+            float time = 0;
+            for (int i = 0; i < n; ++i) {
+                int kind = pick(kinds);
+                if (full && kind == CamPoint::CubicSpeed && (i < 2 || i == n - 1)) kind = CamPoint::Linear;
+                time += float(pick(3)) * 0.5f;
+                std::vector<float> f = {time, value()};
+                if (kind == kinds - 1) {
+                    f[1] = float(jumpTarget(list, i, n, kinds - 1));
+                    if (full) f.insert(f.end(), {float(pick(2)), float(pick(4)) - 1});
+                }
+                list.push_back({kind, f});
+            }
+        };
+        points(s.eye, 5, false);
+        points(s.target, 5, false);
+        points(s.up, 3, true);
+        keys(s.eyeKeys, 5, true);
+        keys(s.targetKeys, 5, true);
+        keys(s.upKeys, 3, false);
+        if (pick(10) == 0) s.cut = size_t(pick(int(s.bytes().size()) + 1)) + 1;
+
+        std::string path = write(s, "random");
+        testing::internal::CaptureStderr();
+        int loaded = traveller.init(path.c_str());
+        std::string printed = testing::internal::GetCapturedStderr();
+        if (!loaded) {
+            EXPECT_EQ(printed, traveller.lastError + "\n");
+            continue;
+        }
+        ++accepted;
+        traveller.setWorld(&world);
+        for (int frame = 0; frame < 100; ++frame) {
+            traveller.update(0.1f);
+            traveller.placeCamera();
+        }
+    }
+    EXPECT_GT(accepted, 100) << accepted;
 }
 
 TEST_F(Travel, CameraPlaysOnlyAScriptThatLoaded) {
