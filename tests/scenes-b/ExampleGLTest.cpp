@@ -58,14 +58,15 @@ std::array<int, 2> toScreen(float x, float y) {
     return {int(640 + x * 1280 / 52), int(360 + y * 720 / 29.25f)};
 }
 
-TEST(ExampleGL, TitleScreenThenAGameWithTheTruckSteeredRight) {
+TEST(ExampleGL, TitleScreenThenAnEasyGameWithTheTruckSteeredRight) {
     Example game;
     unsigned frame = 0;
-    // Space a little after the second the title waits for; then Right for 0.8 s, out of the
-    // way of the first scripted cars.
+    // F1 (easy: three lives) a little after the second the title waits for, Space a second
+    // later, then Right for 0.8 s, out of the way of the first scripted cars.
     inputManager.keyDown = [&frame](InputKey k) {
-        if (k == InputKey::Space) return frame >= 60 && frame < 63;
-        if (k == InputKey::Right) return frame >= 200 && frame < 240;
+        if (k == InputKey::F1) return frame >= 55 && frame < 58;
+        if (k == InputKey::Space) return frame >= 120 && frame < 123;
+        if (k == InputKey::Right) return frame >= 250 && frame < 290;
         return false;
     };
     Picture title, play;
@@ -75,8 +76,8 @@ TEST(ExampleGL, TitleScreenThenAGameWithTheTruckSteeredRight) {
     options.afterFrame = [&](unsigned f) {
         frame = f + 1;
         if (f == 5) title = readBackBuffer();
-        if (f == 299) play = readBackBuffer();
-        return f < 299;
+        if (f == 349) play = readBackBuffer();
+        return f < 349;
     };
     EXPECT_EQ(runShell(game, options), 0);
     inputManager.keyDown = nullptr;
@@ -100,18 +101,28 @@ TEST(ExampleGL, TitleScreenThenAGameWithTheTruckSteeredRight) {
     EXPECT_GT(road[0], 50);
     EXPECT_LT(road[0], 150);
 
-    // The truck drove right at 10.4 units a second, and its light body shows there, above or
-    // below the spinning bar.
+    // The truck drove right at 10.4 units a second, and its light body shows there, crossed
+    // at most once by the thin spinning bar.
     ASSERT_TRUE(game.playing);
     EXPECT_FALSE(game.gameOver);
+    // Three hearts in the top-left corner of the overlay, 60 pixels apart.
+    ASSERT_EQ(game.lives, 3);
+    for (int x : {80, 140, 200}) {
+        auto heart = play.at(x, 570);
+        EXPECT_GT(heart[0], 150) << x;
+        EXPECT_LT(heart[1], 100) << x;
+    }
+    auto afterHearts = play.at(260, 570);
+    EXPECT_GT(afterHearts[1], afterHearts[0]) << "grass, not a fourth heart";
     EXPECT_NEAR(game.player.x(), 8.32f, 0.05f);
     int bright = 0;
-    for (float dy : {-2.0f, 2.0f}) {
-        auto [x, y] = toScreen(game.player.x(), game.player.y() + dy);
-        auto body = play.at(x, y);
-        if (body[0] > 170 && body[1] > 170 && body[2] > 170) ++bright;
-    }
-    EXPECT_GE(bright, 1);
+    for (float dx : {-0.7f, 0.7f})
+        for (float dy : {-1.2f, 1.0f}) {
+            auto [x, y] = toScreen(game.player.x() + dx, game.player.y() + dy);
+            auto body = play.at(x, y);
+            if (body[0] > 140 && body[1] > 140 && body[2] > 140) ++bright;
+        }
+    EXPECT_GE(bright, 3);
 }
 
 // Runs a shell command line; standard output and standard error together.
