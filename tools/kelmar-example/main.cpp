@@ -4,9 +4,9 @@
 //
 //   kelmar-example [--frames N]     --frames closes the window after N drawn frames
 //
-// screenshot.png (half size) is a game in easy mode a few seconds after Space: the truck steered to the
-// right lane, the bar spinning about it, a car coming down, three hearts and the distance,
-// multiplier and points along the left edge.
+// screenshot.png (half size) is a game in easy mode a few seconds after Space: the truck
+// steered to the right lane, the bar spinning about it, a car coming down, three hearts and the
+// distance, multiplier and points along the left edge.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
