@@ -283,6 +283,13 @@ bool Renderer::init() {
     dsvDesc.Flags = D3D12_DSV_FLAG_NONE;
     device->CreateDepthStencilView(depthBuffer, &dsvDesc, dsvHeap->GetCPUDescriptorHandleForHeapStart());
 
+    heapDesc.Flags = D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE;
+    heapDesc.NumDescriptors = descriptorCount;
+    heapDesc.Type = D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV;
+    device->CreateDescriptorHeap(&heapDesc, __uuidof(ID3D12DescriptorHeap),
+                                 reinterpret_cast<void**>(&cbvSrvHeap));
+    cbvSrvDescriptorSize = device->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV);
+
     heapDesc.NumDescriptors = 1;
     heapDesc.Type = D3D12_DESCRIPTOR_HEAP_TYPE_SAMPLER;
     heapDesc.Flags = D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE;
@@ -295,12 +302,6 @@ bool Renderer::init() {
             device->CreateSampler(&desc, samplerHeaps[i]->GetCPUDescriptorHandleForHeapStart());
         }
     }
-
-    heapDesc.NumDescriptors = descriptorCount;
-    heapDesc.Type = D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV;
-    device->CreateDescriptorHeap(&heapDesc, __uuidof(ID3D12DescriptorHeap),
-                                 reinterpret_cast<void**>(&cbvSrvHeap));
-    cbvSrvDescriptorSize = device->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV);
 
     device->CreateCommandList(0, D3D12_COMMAND_LIST_TYPE_DIRECT, commandAllocator, nullptr,
                               __uuidof(ID3D12GraphicsCommandList), reinterpret_cast<void**>(&commandList));
@@ -403,9 +404,14 @@ void Renderer::endFrame() {
         std::fprintf(stderr, "d3d12: %u draws left out of this frame: all %u constant slots were taken\n",
                      droppedDraws, constantSlotLast - constantSlotFirst + 1);
     if (!commandList || !frameListOpen) return;
-    D3D12_RESOURCE_BARRIER barrier = transition(renderTargets[frameIndex], D3D12_RESOURCE_STATE_RENDER_TARGET,
-                                                D3D12_RESOURCE_STATE_PRESENT);
-    commandList->ResourceBarrier(1, &barrier);
+    if (captureNextFrame) {
+        captureNextFrame = false;
+        recordCapture();
+    } else {
+        D3D12_RESOURCE_BARRIER barrier = transition(
+            renderTargets[frameIndex], D3D12_RESOURCE_STATE_RENDER_TARGET, D3D12_RESOURCE_STATE_PRESENT);
+        commandList->ResourceBarrier(1, &barrier);
+    }
     commandList->Close();
     frameListOpen = false;
     if (uploadPending) {
@@ -428,8 +434,67 @@ void Renderer::waitForFence() {
     }
 }
 
+void Renderer::recordCapture() {
+    D3D12_RESOURCE_DESC desc = renderTargets[frameIndex]->GetDesc();
+    D3D12_PLACED_SUBRESOURCE_FOOTPRINT footprint = {};
+    UINT rows = 0;
+    UINT64 rowBytes = 0, total = 0;
+    device->GetCopyableFootprints(&desc, 0, 1, 0, &footprint, &rows, &rowBytes, &total);
+    release(readbackBuffer);
+    D3D12_HEAP_PROPERTIES heap = heapProperties(D3D12_HEAP_TYPE_READBACK);
+    D3D12_RESOURCE_DESC bufferDesc = {};
+    bufferDesc.Dimension = D3D12_RESOURCE_DIMENSION_BUFFER;
+    bufferDesc.Width = total;
+    bufferDesc.Height = 1;
+    bufferDesc.DepthOrArraySize = 1;
+    bufferDesc.MipLevels = 1;
+    bufferDesc.SampleDesc.Count = 1;
+    bufferDesc.Layout = D3D12_TEXTURE_LAYOUT_ROW_MAJOR;
+    device->CreateCommittedResource(&heap, D3D12_HEAP_FLAG_NONE, &bufferDesc, D3D12_RESOURCE_STATE_COPY_DEST,
+                                    nullptr, __uuidof(ID3D12Resource),
+                                    reinterpret_cast<void**>(&readbackBuffer));
+    D3D12_RESOURCE_BARRIER barrier = transition(renderTargets[frameIndex], D3D12_RESOURCE_STATE_RENDER_TARGET,
+                                                D3D12_RESOURCE_STATE_COPY_SOURCE);
+    commandList->ResourceBarrier(1, &barrier);
+    if (readbackBuffer) {
+        D3D12_TEXTURE_COPY_LOCATION to = {};
+        to.pResource = readbackBuffer;
+        to.Type = D3D12_TEXTURE_COPY_TYPE_PLACED_FOOTPRINT;
+        to.PlacedFootprint = footprint;
+        D3D12_TEXTURE_COPY_LOCATION from = {};
+        from.pResource = renderTargets[frameIndex];
+        from.Type = D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX;
+        from.SubresourceIndex = 0;
+        commandList->CopyTextureRegion(&to, 0, 0, 0, &from, nullptr);
+        readbackRowPitch = footprint.Footprint.RowPitch;
+        capturedWidth = footprint.Footprint.Width;
+        capturedHeight = footprint.Footprint.Height;
+        captureRecorded = true;
+    }
+    barrier =
+        transition(renderTargets[frameIndex], D3D12_RESOURCE_STATE_COPY_SOURCE, D3D12_RESOURCE_STATE_PRESENT);
+    commandList->ResourceBarrier(1, &barrier);
+}
+
+void Renderer::collectCapture() {
+    captureRecorded = false;
+    capturedPixels.assign(size_t(capturedWidth) * capturedHeight * 4, 0);
+    void* mapped = nullptr;
+    D3D12_RANGE all = {0, size_t(readbackRowPitch) * capturedHeight};
+    if (SUCCEEDED(readbackBuffer->Map(0, &all, &mapped)) && mapped) {
+        for (unsigned y = 0; y < capturedHeight; ++y)
+            std::memcpy(&capturedPixels[size_t(y) * capturedWidth * 4],
+                        static_cast<unsigned char*>(mapped) + size_t(y) * readbackRowPitch,
+                        size_t(capturedWidth) * 4);
+        D3D12_RANGE nothing = {0, 0};
+        readbackBuffer->Unmap(0, &nothing);
+    }
+    release(readbackBuffer);
+}
+
 void Renderer::waitForGpu() {
     waitForFence();
+    if (captureRecorded) collectCapture();
     if (swapChain) frameIndex = swapChain->GetCurrentBackBufferIndex();
 }
 

@@ -134,6 +134,11 @@ public:
     // The list that init() left open has not been submitted yet: the first beginFrame
     // continues it, so the transitions recorded while the game loaded go out with frame one.
     bool frameListOpen = false;
+    // Set before a frame ends: that frame's picture is copied out as it is presented and
+    // lands in `capturedPixels` (RGBA rows, top row first) at the next waitForGpu.
+    bool captureNextFrame = false;
+    std::vector<unsigned char> capturedPixels;
+    unsigned capturedWidth = 0, capturedHeight = 0;
     // Draws refused in this frame because every constant slot was taken.
     unsigned droppedDraws = 0;
 
@@ -183,7 +188,13 @@ public:
     size_t cpuDescriptor(uint32_t slot) const;
 
 private:
+    ID3D12Resource* readbackBuffer = nullptr;
+    uint32_t readbackRowPitch = 0;
+    bool captureRecorded = false;
+
     ID3D12Resource* createUploadBuffer(uint64_t bytes);
+    void recordCapture();
+    void collectCapture();
     void createFence();
     void waitForFence();
 };
