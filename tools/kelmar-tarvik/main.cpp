@@ -6,61 +6,9 @@
 //
 // screenshot.png (half size) is the view after Space and one second of Down: the camera
 // raised over the central room, the trees past the rim rolling down over it.
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-
-#include "DataFolder.h"
-#include "Shell.h"
+#include "SceneLauncher.h"
 #include "Tarvik.h"
 
-namespace {
-
-// A count of frames: digits only, at least 1.
-bool parseFrames(const char* text, unsigned long& frames) {
-    if (text == nullptr || *text < '0' || *text > '9') return false;
-    char* end = nullptr;
-    errno = 0;
-    frames = std::strtoul(text, &end, 10);
-    return errno == 0 && *end == '\0' && frames > 0;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
-    unsigned long frames = 0;
-    for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--frames") == 0) {
-            if (!parseFrames(i + 1 < argc ? argv[i + 1] : nullptr, frames)) {
-                std::fprintf(stderr, "kelmar-tarvik: --frames needs a whole number of frames above 0\n");
-                return 2;
-            }
-            i++;
-        } else {
-            std::fprintf(stderr,
-                         "kelmar-tarvik: unknown argument \"%s\" (usage: kelmar-tarvik [--frames N])\n",
-                         argv[i]);
-            return 2;
-        }
-    }
-
-    std::string missing = enterDataFolder(argv[0]);
-    if (!missing.empty()) {
-        showStartupError(missing.c_str());
-        return 1;
-    }
-
-    Tarvik scene;
-    ShellOptions options;
-    // A start-up failure says which files were missing or broken, under the shell's own message.
-    options.showError = [&scene](const char* text) {
-        std::string message = text;
-        for (const std::string& line : scene.problems)
-            message += "\n" + line;
-        showStartupError(message.c_str());
-    };
-    if (frames > 0) options.afterFrame = [frames](unsigned frame) { return frame + 1 < frames; };
-    return runShell(scene, options);
+    return runSceneProgram<Tarvik>("kelmar-tarvik", argc, argv);
 }
