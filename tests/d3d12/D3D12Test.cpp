@@ -130,8 +130,8 @@ bool D3D12Render::ready = false;
 // Two quads drawn by one shader in one frame, each with its own model-view matrix: each draw
 // keeps its own constants, and a texture uploaded before the frame is sampled in it.
 // Wine 8.0's Direct3D 12 (vkd3d 1.6) refuses every descriptor table ("Invalid heap for base
-// descriptor") when the Vulkan driver lacks VK_EXT_descriptor_indexing, as lavapipe in Mesa 22.3
-// does: there the quads cannot be drawn and this test fails.
+// descriptor") unless the Vulkan driver has VK_EXT_descriptor_indexing; Debian 12's lavapipe has
+// not, so cmake/wine-run runs the tests on the lavapipe that scripts/setup-windows-deps unpacks.
 TEST_F(D3D12Render, EachDrawKeepsItsOwnMatrixAndTexturesUploadedBeforeTheFrameShow) {
     Renderer& r = Renderer::renderer;
     Shader shader;
