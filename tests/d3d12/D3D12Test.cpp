@@ -102,6 +102,41 @@ TEST(TextureLoad, BmpGainsOpaqueAlphaFontKeepsBlueGreenRedAndMissingFilesSayWhy)
     EXPECT_FALSE(missing.hasView);
 }
 
+// Border meshes are rewritten in place: positions change, the other attributes stay, and
+// nothing is written past the sizes given at creation.
+TEST(D3D12Buffers, RewritesKeepTheOtherAttributesAndTheCreatedSizes) {
+    Renderer& r = Renderer::renderer;
+    const float positions[] = {0, 1, 2, 3, 4, 5};
+    const float uvs[] = {10, 11, 12, 13};
+    const float colors[] = {20, 21, 22, 23, 24, 25};
+    const float normals[] = {30, 31, 32, 33, 34, 35};
+    const float* data[] = {positions, uvs, colors, normals};
+    const unsigned char components[] = {3, 2, 3, 3};
+    const int vertices = r.createVertexInputBuffer(2, components, data, 4);
+    const unsigned short indices[] = {0, 1, 1};
+    const int triangles = r.createIndexBuffer(3, indices);
+
+    const float moved[] = {-1, -2, -3, -4, -5, -6, -7, -8, -9}; // one vertex more than created
+    r.sendVerticesToBuffer(vertices, moved, 9);
+    const float expected[22] = {-1, -2, -3, 10, 11, 20, 21, 22, 30, 31, 32,
+                                -4, -5, -6, 12, 13, 23, 24, 25, 33, 34, 35};
+    const Renderer::CpuCopy<float>& v = r.vertexData[vertices];
+    ASSERT_EQ(v.count, 22u);
+    for (int i = 0; i < 22; ++i)
+        EXPECT_EQ(v.data[i], expected[i]) << "float " << i;
+    EXPECT_EQ(r.vertexBufferViews[vertices].stride, 44u);
+
+    const unsigned short rewritten[] = {1, 0, 0, 1, 1};
+    r.sendIndicesToBuffer(triangles, rewritten, 5);
+    const Renderer::CpuCopy<uint32_t>& ix = r.indexData[triangles];
+    ASSERT_EQ(ix.count, 3u);
+    EXPECT_EQ(ix.data, (std::vector<uint32_t>{1, 0, 0}));
+    EXPECT_EQ(r.indexBufferViews[triangles].size, 12u);
+
+    r.sendVerticesToBuffer(9999, moved, 9); // unknown handles are ignored
+    r.sendIndicesToBuffer(9999, rewritten, 5);
+}
+
 // A real device and swap chain, one per test program.
 class D3D12Render : public ::testing::Test {
 protected:
