@@ -14,7 +14,8 @@ namespace {
 
 constexpr float cameraDistance = 5;
 constexpr float cameraHeight = 2;
-constexpr float bobbing = 1.0f / 3.0f;
+// The swimmer bobs by a third of a unit: cos(animation time) divided by this.
+constexpr float bobbingDivisor = 3;
 
 // The smoothed camera up, kept for the whole run from the first frame on.
 std::optional<vec3f> oldSwimmerUp;
@@ -119,7 +120,7 @@ void Kelmar::render() {
     ObjectApp& body = swimmer.body;
     body.x() = swimmer.position.x;
     body.y() = swimmer.position.y;
-    body.z() = swimmer.position.z + std::cos(swimmer.animationTime) * bobbing;
+    body.z() = swimmer.position.z + std::cos(swimmer.animationTime) / bobbingDivisor;
     renderUnderwaterObject(&body, body.getTexture(), body.position(), M);
 
     if (R.meshApp.getObject3D() != nullptr && R.meshApp.getTexture() != nullptr)
