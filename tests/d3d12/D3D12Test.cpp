@@ -236,6 +236,65 @@ TEST_F(D3D12Render, EachDrawKeepsItsOwnMatrixAndTexturesUploadedBeforeTheFrameSh
     Shader::bound = nullptr;
 }
 
+// A quad over x, y in [-0.25, 0.25] at clip depth z, in one colour.
+int quadOfColour(float z, float red, float green, float blue) {
+    const float positions[] = {-0.25f, -0.25f, z, 0.25f, -0.25f, z, 0.25f, 0.25f, z, -0.25f, 0.25f, z};
+    const float uvs[8] = {};
+    const float colors[] = {red, green, blue, red, green, blue, red, green, blue, red, green, blue};
+    const float normals[12] = {};
+    const float* data[] = {positions, uvs, colors, normals};
+    const unsigned char components[] = {3, 2, 3, 3};
+    return Renderer::renderer.createVertexInputBuffer(4, components, data, 4);
+}
+
+// Turning the depth test off while a shader is bound takes effect for the very next draw.
+TEST_F(D3D12Render, DisablingTheDepthTestSwitchesTheBoundShaderAtOnce) {
+    Renderer& r = Renderer::renderer;
+    Shader shader;
+    shader.load("data/shaders/basic-fixed");
+    const Shader::UniformLayout layout[] = {{"mvMat", 0, 16}, {"projMat", 0, 16}};
+    shader.setInput(Renderer::standardInputs, layout, 2);
+    shader.compile();
+    Texture white;
+    white.width = 1;
+    white.height = 1;
+    white.pixels = new unsigned char[4]{255, 255, 255, 255};
+    white.loadToGPU();
+
+    const int nearGreen = quadOfColour(-0.5f, 0, 1, 0);
+    const int farRed = quadOfColour(0.5f, 1, 0, 0);
+    const int farBlue = quadOfColour(0.5f, 0, 0, 1);
+    const unsigned short indices[] = {0, 1, 2, 0, 2, 3};
+    const int triangles = r.createIndexBuffer(6, indices);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    auto centre = [&](bool disableBeforeBlue) {
+        r.enableDepthTest(true);
+        r.beginFrame();
+        shader.bind();
+        r.clear();
+        shader.sendMatrix4x4("projMat", identity);
+        shader.sendMatrix4x4("mvMat", identity);
+        white.bind(0);
+        for (int quad : {nearGreen, farRed}) {
+            shader.bindVertexInput(quad);
+            shader.drawIndexed(triangles, 6);
+        }
+        if (disableBeforeBlue) r.enableDepthTest(false);
+        shader.bindVertexInput(farBlue);
+        shader.drawIndexed(triangles, 6);
+        r.captureNextFrame = true;
+        r.endFrame();
+        r.waitForGpu();
+        const unsigned char* p = pixel(640, 360);
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(centre(false), (std::vector<int>{0, 255, 0})); // the far quads stay hidden
+    EXPECT_EQ(centre(true), (std::vector<int>{0, 0, 255}));  // the blue one is drawn over
+    r.enableDepthTest(true);
+    Shader::bound = nullptr;
+}
+
 TEST_F(D3D12Render, ShaderWithoutPixelEntryFailsWithTheCompilerMessage) {
     Shader shader;
     std::string message;
