@@ -95,6 +95,16 @@ void Kelmar::render() {
     vec3f down(0, 0, -1);
     quaternionToMatrix4x4(Quaternion::fromTo(light, down), M);
 
+    Shader& borderShader = E.z <= 1 ? underwaterShader : basicShader;
+    borderShader.bind();
+    borderShader.sendMatrix4x4("projMat", world.getProjMat());
+    borderObject.setAnchor(0, 0, 0);
+    borderObject.setScale(1, 1, 1);
+    borderObject.setObject3D(&topBorderMesh);
+    renderObject(&borderObject, &cliffTexture, vec3f(0, 0, 0));
+
+    underwaterShader.bind();
+    underwaterShader.sendMatrix4x4("projMat", world.getProjMat());
     // Drawn from the last static object to the first; taken collectibles are gone.
     for (unsigned i = R.staticObjectCount; i-- > 0;) {
         KelmarDisplayable& object = R.staticObjects[i];
@@ -115,18 +125,6 @@ void Kelmar::render() {
 
     if (R.meshApp.getObject3D() != nullptr && R.meshApp.getTexture() != nullptr)
         renderUnderwaterObject(&R.meshApp, R.meshApp.getTexture(), R.meshApp.position(), M);
-
-    // The cliff ring comes after the room: seen from under the water most of it rises behind the
-    // room's ceiling, and drawn last those hidden pixels fail the depth test instead of being
-    // shaded and then covered. The ring is opaque, so the picture only differs where the ring
-    // meets the ceiling at equal depth (a few pixels).
-    Shader& borderShader = E.z <= 1 ? underwaterShader : basicShader;
-    borderShader.bind();
-    borderShader.sendMatrix4x4("projMat", world.getProjMat());
-    borderObject.setAnchor(0, 0, 0);
-    borderObject.setScale(1, 1, 1);
-    borderObject.setObject3D(&topBorderMesh);
-    renderObject(&borderObject, &cliffTexture, vec3f(0, 0, 0));
 
     waterFrame += 1;
     if (waterFrame > 63) waterFrame = 0;
