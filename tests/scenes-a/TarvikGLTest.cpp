@@ -2,6 +2,8 @@
 // its launcher.
 #include <gtest/gtest.h>
 
+#include "../support/RunCommand.h"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -135,18 +137,6 @@ TEST(TarvikGL, ScriptedViewsOfTheLandscape) {
     EXPECT_LT(ortho.share(0, 720, night), 0.6 * above.share(0, 720, night));
 }
 
-std::string run(const std::string& command, int& exitCode) {
-    std::string out;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return out;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    const int status = pclose(pipe);
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
-}
-
 // Started from a folder without data, the launcher finds the project's and closes after the
 // frames asked for; a bad command line is one line and exit code 2.
 TEST(TarvikGL, LauncherRunsFromAnyFolderAndRefusesBadArguments) {
@@ -164,7 +154,7 @@ TEST(TarvikGL, LauncherRunsFromAnyFolderAndRefusesBadArguments) {
     };
     for (const Case& c : cases) {
         int exitCode = -1;
-        const std::string out = run("cd / && " + program + " " + c.arguments, exitCode);
+        const std::string out = runCommand("cd / && " + program + " " + c.arguments, exitCode);
         EXPECT_EQ(exitCode, c.exitCode) << c.arguments << ":\n" << out;
         if (c.exitCode != 0) {
             EXPECT_EQ(out, c.says) << c.arguments;
@@ -179,10 +169,10 @@ TEST(TarvikGL, LauncherNamesMissingFiles) {
         fs::temp_directory_path() / ("kelmar-tarvik-launcher-" + std::to_string(std::random_device{}()));
     fs::create_directories(folder / "data");
     int exitCode = -1;
-    const std::string out =
-        run("cd " + folder.string() + " && env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
-                TARVIK_LAUNCHER + " --frames 3",
-            exitCode);
+    const std::string out = runCommand(
+        "cd " + folder.string() + " && env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+            TARVIK_LAUNCHER + " --frames 3",
+        exitCode);
     fs::remove_all(folder);
     EXPECT_EQ(exitCode, 1) << out;
     const std::string message = "An error occurred: Could not initialize the application\n"

@@ -2,6 +2,8 @@
 // through the key-state source the way real keys do, and the pictures are read back.
 #include <gtest/gtest.h>
 
+#include "../support/RunCommand.h"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -125,19 +127,6 @@ TEST(ExampleGL, TitleScreenThenAnEasyGameWithTheTruckSteeredRight) {
     EXPECT_GE(bright, 3);
 }
 
-// Runs a shell command line; standard output and standard error together.
-std::string run(const std::string& command, int& exitCode) {
-    std::string out;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return out;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    const int status = pclose(pipe);
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
-}
-
 // Started from a folder without data, the launcher finds the project's and closes after the
 // frames asked for; a bad command line is one line and exit code 2.
 TEST(ExampleGL, LauncherRunsFromAnyFolderAndRefusesBadArguments) {
@@ -154,7 +143,8 @@ TEST(ExampleGL, LauncherRunsFromAnyFolderAndRefusesBadArguments) {
     };
     for (const Case& c : cases) {
         int exitCode = -1;
-        const std::string out = run(std::string("cd / && ") + EXAMPLE_LAUNCHER + " " + c.arguments, exitCode);
+        const std::string out =
+            runCommand(std::string("cd / && ") + EXAMPLE_LAUNCHER + " " + c.arguments, exitCode);
         EXPECT_EQ(exitCode, c.exitCode) << c.arguments << ":\n" << out;
         if (c.exitCode != 0) {
             EXPECT_EQ(out, c.says) << c.arguments;
@@ -175,10 +165,10 @@ TEST(ExampleGL, LauncherNamesABrokenCarsFile) {
             fs::create_symlink(entry.path(), folder / "data" / entry.path().filename());
     std::ofstream(folder / "data/cars.json") << "{\"cars\": [";
     int exitCode = -1;
-    const std::string out =
-        run("cd " + folder.string() + " && env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
-                EXAMPLE_LAUNCHER + " --frames 3",
-            exitCode);
+    const std::string out = runCommand(
+        "cd " + folder.string() + " && env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+            EXAMPLE_LAUNCHER + " --frames 3",
+        exitCode);
     fs::remove_all(folder);
     EXPECT_EQ(exitCode, 1) << out;
     EXPECT_NE(out.find("An error occurred: Could not initialize the application\n"
