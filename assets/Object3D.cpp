@@ -15,6 +15,7 @@
 #include <rapidjson/filewritestream.h>
 #include <rapidjson/prettywriter.h>
 
+#include "Diagnostics.h"
 #include "GLShader.h"
 #include "Matrix.h"
 #include "Renderer.h"
@@ -229,7 +230,8 @@ bool Object3D::loadBIN(const std::string& path) {
 
     char extra[2];
     file.read(extra, 2);
-    std::cout << (file.gcount() == 2 ? "des anims!" : "pas d'anim") << std::endl;
+    diagnosticLine(DiagnosticStream::out, file.gcount() == 2 ? "des anims!" : "pas d'anim",
+                   DiagnosticFlush::yes);
 
     computeNormalsFromFaces();
     return true;

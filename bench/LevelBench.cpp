@@ -7,10 +7,9 @@
 #include <memory>
 #include <string>
 
-#include <cstdio>
-#include <fcntl.h>
 #include <unistd.h>
 
+#include "Diagnostics.h"
 #include "Kelmar.h"
 
 namespace fs = std::filesystem;
@@ -34,26 +33,15 @@ struct LevelCopy {
     }
 };
 
-// The loaders' own lines (load times, "Impossible!") would bury the results; they are sent to
-// /dev/null while a benchmark runs and standard output is restored before the report.
-struct QuietStdout {
-    int saved;
-    QuietStdout() {
-        std::fflush(stdout);
-        saved = ::dup(1);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::close(null);
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        ::dup2(saved, 1);
-        ::close(saved);
-    }
+// The loaders' own lines (load times, "Impossible!") would bury the results; they are off
+// while a benchmark runs.
+struct QuietDiagnostics {
+    QuietDiagnostics() { setDiagnosticsEnabled(false); }
+    ~QuietDiagnostics() { setDiagnosticsEnabled(true); }
 };
 
 void loadWarm(benchmark::State& state) {
-    QuietStdout quiet;
+    QuietDiagnostics quiet;
     LevelCopy copy("warm");
     auto game = std::make_unique<Kelmar>();
     game->levelReport.out = nullptr;
@@ -66,7 +54,7 @@ void loadWarm(benchmark::State& state) {
 }
 
 void loadCold(benchmark::State& state) {
-    QuietStdout quiet;
+    QuietDiagnostics quiet;
     LevelCopy copy("cold");
     auto game = std::make_unique<Kelmar>();
     game->levelReport.out = nullptr;

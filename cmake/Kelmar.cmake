@@ -1,7 +1,7 @@
 # Helpers shared by every folder's CMakeLists.txt.
 #
 # Libraries (each defined by its folder, when it exists):
-#   kelmar_core      core/      math, boxes, splines, application interface, audio wrapper
+#   kelmar_core      core/      math, boxes, splines, application interface, audio wrapper, diagnostics switch
 #   kelmar_platform  gl/        CPU-side pieces both editions share (image readers, World, InputManager)
 #   kelmar_gl        gl/        OpenGL backend: SDL window, GL entry points, Renderer, Shader, Texture upload
 #   kelmar_headless  headless/  no-GPU backend: same Renderer/Shader/Texture operations, no pixels

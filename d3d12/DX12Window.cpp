@@ -1,7 +1,6 @@
 #include "DX12Window.h"
 
-#include <cstdio>
-
+#include "Diagnostics.h"
 #include "InputManager.h"
 
 bool DX12Window::create() {
@@ -90,7 +89,8 @@ LRESULT DX12Window::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         updateMouse(lParam);
         inputManager.pending.mouseLeft = true;
         SetCapture(window);
-        std::printf("%u %u\n", static_cast<unsigned>(mouseX), static_cast<unsigned>(mouseY));
+        diagnosticLine(DiagnosticStream::out, std::to_string(static_cast<unsigned>(mouseX)) + " " +
+                                                  std::to_string(static_cast<unsigned>(mouseY)));
         // The cursor stays inside the client area while the button is held.
         RECT clip;
         GetClientRect(window, &clip);

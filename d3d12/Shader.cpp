@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include "Diagnostics.h"
 
 Shader* Shader::bound = nullptr;
 
@@ -76,7 +77,7 @@ bool Shader::load(const std::string& baseName) {
     std::string source;
     std::ifstream file(path);
     if (!file) {
-        std::cerr << "Could not load shader: " << path << std::endl;
+        diagnosticLine(DiagnosticStream::err, "Could not load shader: " + path, DiagnosticFlush::yes);
     } else {
         std::ostringstream text;
         text << file.rdbuf();
@@ -84,7 +85,7 @@ bool Shader::load(const std::string& baseName) {
     }
     std::string message;
     const bool ok = compileSource(source, message);
-    if (!message.empty()) std::printf("%s\n", message.c_str());
+    if (!message.empty()) diagnosticLine(DiagnosticStream::out, message.c_str());
     if (!ok) {
         std::fflush(stdout);
         std::fprintf(stderr, "%s: the shader does not compile; kelmardx cannot run without it\n",

@@ -19,8 +19,10 @@ void showError(const char* text) {
 
 // The keyboard at the moment of the poll.
 bool keyDown(InputKey key) {
-    static constexpr int virtualKeys[inputKeyCount] = {VK_SPACE, VK_LCONTROL, VK_F1,    VK_F2, VK_F3,
-                                                       VK_F4,    VK_LEFT,     VK_RIGHT, VK_UP, VK_DOWN};
+    // In the order of InputKey.
+    static constexpr int virtualKeys[] = {VK_SPACE, VK_LCONTROL, VK_F1,    VK_F2, VK_F3,
+                                          VK_F4,    VK_LEFT,     VK_RIGHT, VK_UP, VK_DOWN};
+    static_assert(std::size(virtualKeys) == inputKeyCount, "one virtual key per InputKey");
     return (GetAsyncKeyState(virtualKeys[static_cast<int>(key)]) & 0x8000) != 0;
 }
 

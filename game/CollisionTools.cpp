@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <iostream>
 #include <utility>
 #include <vector>
 
+#include "Diagnostics.h"
 #include "Intersections.h"
 #include "Quaternion.h"
 
@@ -291,7 +291,7 @@ bool reTriangulateFromTriangleIntersections(Object3D& out, KelmarCollider* colli
                 }
                 if (c1 < 0) continue;
                 if (c2 < 0) {
-                    std::cout << "Impossible!\n";
+                    diagnosticLine(DiagnosticStream::out, "Impossible!");
                     continue;
                 }
                 addCutPoint(own, h1, cases[c1]);

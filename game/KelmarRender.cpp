@@ -1,9 +1,9 @@
 // One frame's picture: the trailing camera, the room's passes, then the overlays.
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
+#include "Diagnostics.h"
 #include "Kelmar.h"
 #include "Matrix.h"
 #include "Quaternion.h"
@@ -69,7 +69,7 @@ void Kelmar::render() {
     vec3f offset = U * cameraHeight;
     vec3f flat(lastForward.x, lastForward.y, 0);
     flat.normalize();
-    if (!(flat == lastForward) && hasNaN(offset)) std::puts("chelou3");
+    if (!(flat == lastForward) && hasNaN(offset)) diagnosticLine(DiagnosticStream::out, "chelou3");
     vec3f eye = base + offset;
     vec3f target = base + D + offset;
     vec3f up = U;

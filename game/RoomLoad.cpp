@@ -1,11 +1,13 @@
 #include "Kelmar.h"
 
 #include "CollisionTools.h"
+#include "Diagnostics.h"
 
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <set>
+#include <sstream>
 
 #include <rapidjson/error/en.h>
 
@@ -318,7 +320,7 @@ void Kelmar::Room::loadRoom(const char* roomPath, TexturesByPath* texturesByPath
             const rapidjson::Value* box = jsonMember(attrs, "AABB");
             c.aabb = jsonToAABB(box ? *box : absent);
         } else {
-            std::cout << "Shape not Implemented" << std::endl;
+            diagnosticLine(DiagnosticStream::out, "Shape not Implemented", DiagnosticFlush::yes);
             problem(member + ".type",
                     type ? "unknown collider shape \"" + std::string(type) + "\"; the unit box is used"
                          : std::string("missing collider shape; the unit box is used"));
@@ -484,7 +486,9 @@ void Kelmar::Room::loadRoom(const char* roomPath, TexturesByPath* texturesByPath
     const auto micros =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
             .count();
-    std::cout << static_cast<float>(micros) / 1000000.0f << std::endl;
+    diagnosticLine(DiagnosticStream::out,
+                   (std::ostringstream() << static_cast<float>(micros) / 1000000.0f).str(),
+                   DiagnosticFlush::yes);
 
     // 12. Rest poses: room mechanisms last, so theirs win over a lever's on shared objects.
     for (uint32_t i = 0; i < leverCount; ++i) {

@@ -1,9 +1,9 @@
 #include "TrailCamera.h"
 
 #include <cmath>
-#include <cstdio>
 #include <iterator>
 
+#include "Diagnostics.h"
 #include "Quaternion.h"
 
 namespace {
@@ -24,12 +24,12 @@ vec3f swimmerUp(float yawDegrees, float pitchDegrees) {
 
 vec3f smoothForward(const vec3f& lastForward, const vec3f& facing) {
     if (facing == lastForward) {
-        std::puts("chelou");
+        diagnosticLine(DiagnosticStream::out, "chelou");
         return facing;
     }
     vec3f axis = vec3f::crossProduct(lastForward, facing);
     float theta = std::acos(vec3f::dotProduct(facing, lastForward)) / degree;
-    if (std::isnan(theta)) std::puts("chelou2");
+    if (std::isnan(theta)) diagnosticLine(DiagnosticStream::out, "chelou2");
     if (!(theta > 0.1f)) return facing;
     float a = theta <= 45.0f ? theta / 10.0f : theta / 10.0f + (theta - 45.0f);
     Quaternion turn;

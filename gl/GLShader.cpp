@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Diagnostics.h"
 #include "GLExtensions.h"
 
 void Shader::release() {
@@ -56,8 +57,10 @@ static bool compileStage(GLuint& shader, const char* stageName, int stageNumber)
     if (logLength == 0) return false;
     std::vector<char> log(static_cast<size_t>(logLength) + 1, '\0');
     glGetShaderInfoLog(shader, logLength, nullptr, log.data());
-    std::printf("Could not compile %s %d:\n%s\n", stageName, stageNumber, log.data());
-    std::fflush(stdout);
+    diagnosticLine(DiagnosticStream::out,
+                   "Could not compile " + std::string(stageName) + " " + std::to_string(stageNumber) + ":\n" +
+                       log.data(),
+                   DiagnosticFlush::yes);
     glDeleteShader(shader);
     shader = 0;
     return false;
@@ -73,10 +76,7 @@ bool Shader::compile() {
     GLint linkStatus = 0;
     glGetProgramiv(ids->program, GL_LINK_STATUS, &linkStatus);
     ids->linked = linkStatus != 0 && vertexCompiled && fragmentCompiled;
-    if (!ids->linked) {
-        std::printf("programme non linke\n");
-        std::fflush(stdout);
-    }
+    if (!ids->linked) diagnosticLine(DiagnosticStream::out, "programme non linke", DiagnosticFlush::yes);
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "Diagnostics.h"
+
 Shader* Shader::bound = nullptr;
 
 Shader::Shader() : ids(std::make_unique<GLShaderIds>()) {}
@@ -40,8 +42,7 @@ Shader::~Shader() {
 std::string Shader::loadShader(const std::string& path) {
     std::ifstream file(path);
     if (!file) {
-        std::fprintf(stderr, "Could not load shader: %s\n", path.c_str());
-        std::fflush(stderr);
+        diagnosticLine(DiagnosticStream::err, "Could not load shader: " + path, DiagnosticFlush::yes);
         return std::string();
     }
     std::ostringstream text;

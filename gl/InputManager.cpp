@@ -2,24 +2,29 @@
 
 InputManager inputManager;
 
-namespace {
-constexpr const char* keyNames[inputKeyCount] = {"space", "lctrl", "f1",    "f2", "f3",
-                                                 "f4",    "left",  "right", "up", "down"};
-}
-
 const char* inputKeyName(InputKey key) {
     int index = static_cast<int>(key);
-    return index >= 0 && index < inputKeyCount ? keyNames[index] : "?";
+    return index >= 0 && index < inputKeyCount ? inputKeyNames[index].name : "?";
 }
 
-bool inputKeyFromName(std::string_view name, InputKey& key) {
-    for (int i = 0; i < inputKeyCount; ++i) {
-        if (name == keyNames[i]) {
-            key = static_cast<InputKey>(i);
+namespace {
+bool findKey(std::string_view name, const char* InputKeyNames::*spelling, InputKey& key) {
+    for (const InputKeyNames& row : inputKeyNames) {
+        if (name == row.*spelling) {
+            key = row.key;
             return true;
         }
     }
     return false;
+}
+} // namespace
+
+bool inputKeyFromName(std::string_view name, InputKey& key) {
+    return findKey(name, &InputKeyNames::name, key);
+}
+
+bool inputKeyFromScriptName(std::string_view name, InputKey& key) {
+    return findKey(name, &InputKeyNames::scriptName, key);
 }
 
 void InputManager::pollAll() {

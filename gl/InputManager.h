@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <iterator>
 #include <string_view>
 
 #include "vec2f.h"
@@ -22,13 +23,40 @@ struct InputState {
     vec2f mousePosition;
 };
 
-// The keys the pad reads.
+// The keys the pad reads; Down is the last one.
 enum class InputKey { Space, LeftControl, F1, F2, F3, F4, Left, Right, Up, Down };
-constexpr int inputKeyCount = 10;
+constexpr int inputKeyCount = static_cast<int>(InputKey::Down) + 1;
 
-// The name of a key as scripts write it ("space", "lctrl", "f1" ... "left", "up"), and back.
+// A key's two spellings: `name` in labels ("lctrl"), `scriptName` in replay scripts ("LeftCtrl").
+struct InputKeyNames {
+    InputKey key;
+    const char* name;
+    const char* scriptName;
+};
+
+// One row per key, in the order of the enum.
+inline constexpr InputKeyNames inputKeyNames[] = {
+    {InputKey::Space, "space", "Space"}, {InputKey::LeftControl, "lctrl", "LeftCtrl"},
+    {InputKey::F1, "f1", "F1"},          {InputKey::F2, "f2", "F2"},
+    {InputKey::F3, "f3", "F3"},          {InputKey::F4, "f4", "F4"},
+    {InputKey::Left, "left", "Left"},    {InputKey::Right, "right", "Right"},
+    {InputKey::Up, "up", "Up"},          {InputKey::Down, "down", "Down"},
+};
+
+constexpr bool inputKeyNamesFollowTheEnum() {
+    for (int i = 0; i < inputKeyCount; ++i)
+        if (static_cast<int>(inputKeyNames[i].key) != i) return false;
+    return true;
+}
+static_assert(std::size(inputKeyNames) == inputKeyCount, "one row of inputKeyNames per InputKey");
+static_assert(inputKeyNamesFollowTheEnum(), "inputKeyNames lists the keys in the order of InputKey");
+
+// The lower-case name of a key ("space", "lctrl", "f1" ... "left", "up"), and back; "?" for a
+// value outside the enum.
 const char* inputKeyName(InputKey key);
 bool inputKeyFromName(std::string_view name, InputKey& key);
+// The same for the names replay scripts use ("Space", "LeftCtrl", "F1" ... "Left", "Up").
+bool inputKeyFromScriptName(std::string_view name, InputKey& key);
 
 // Whether a key is down at this very moment. The window installs the platform's keyboard
 // state; tests and replays install their own.

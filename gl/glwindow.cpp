@@ -2,15 +2,16 @@
 
 #include <SDL.h>
 
-#include <cstdio>
-
+#include "Diagnostics.h"
 #include "InputManager.h"
 
 namespace {
 
-constexpr SDL_Scancode keyScancodes[inputKeyCount] = {
+// In the order of InputKey.
+constexpr SDL_Scancode keyScancodes[] = {
     SDL_SCANCODE_SPACE, SDL_SCANCODE_LCTRL, SDL_SCANCODE_F1,    SDL_SCANCODE_F2, SDL_SCANCODE_F3,
     SDL_SCANCODE_F4,    SDL_SCANCODE_LEFT,  SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN};
+static_assert(std::size(keyScancodes) == inputKeyCount, "one scancode per InputKey");
 
 // The keyboard as SDL last saw it: processEvents runs at the top of every pass, so this is
 // the state of the current frame, not a replay of buffered key events.
@@ -70,8 +71,8 @@ bool GLWindow::create(int width, int height, int /*bitsPerPixel*/, bool fullscre
     context = SDL_GL_CreateContext(window);
     legacyContext = false;
     if (!context) {
-        std::fputs("OpenGL 3.0 is not supported, falling back to GL 2.1\n", stderr);
-        std::fflush(stderr);
+        diagnosticLine(DiagnosticStream::err, "OpenGL 3.0 is not supported, falling back to GL 2.1",
+                       DiagnosticFlush::yes);
         SDL_GL_ResetAttributes();
         setContextAttributes(2, 1);
         context = SDL_GL_CreateContext(window);
@@ -156,8 +157,10 @@ void GLWindow::handleEvent(const SDL_Event& event) {
         SDL_CaptureMouse(SDL_TRUE);
         updateMouse(event.button.x, event.button.y);
         inputManager.pending.mouseLeft = true;
-        std::printf("%u %u\n", static_cast<unsigned>(mouseX), static_cast<unsigned>(mouseY));
-        std::fflush(stdout);
+        diagnosticLine(DiagnosticStream::out,
+                       std::to_string(static_cast<unsigned>(mouseX)) + " " +
+                           std::to_string(static_cast<unsigned>(mouseY)),
+                       DiagnosticFlush::yes);
         if (window) {
             SDL_Rect client = {0, 0, clientWidth, clientHeight};
             SDL_SetWindowMouseRect(window, &client);

@@ -1,5 +1,6 @@
 #include "LevelFixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/wait.h>
 
@@ -90,4 +91,18 @@ TEST(CheckTool, WriteRoomWritesALoadableRoom) {
     EXPECT_EQ(game->rooms[0].leverCount, 2u);
 
     EXPECT_EQ(check("--write-room cave.json " + out + " " + dir.path("level.json")).status, 1);
+}
+
+// The loaders' lines (a load time per room) stay off standard output unless --verbose.
+TEST(CheckTool, VerboseKeepsTheLoadersLines) {
+    LevelDir dir("logic");
+    const std::string quiet = check(dir.path("level.json")).out;
+    EXPECT_EQ(quiet.find('\n'), quiet.rfind('\n')) << "only the summary line:\n" << quiet;
+
+    CheckRun run = check("--verbose " + dir.path("level.json"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("2 rooms, no problems"), std::string::npos) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3) << "a load time per room:\n" << run.out;
+
+    EXPECT_EQ(check("--json --verbose " + dir.path("level.json")).status, 2);
 }

@@ -1,6 +1,9 @@
 #include "LevelFixture.h"
 
+#include "Diagnostics.h"
+
 #include <set>
+#include <stdexcept>
 
 // The level names b.json before a.json: a sorts first and loads first, into slot 1.
 TEST(LevelLoad, RoomsTakeTheirListSlotsAndLoadInNameOrder) {
@@ -187,4 +190,35 @@ TEST(LevelLoad, WrapModeTextSelectsTheMode) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Kelmar::wrapModeFromText(c.text), c.mode) << (c.text ? c.text : "(absent)");
+}
+
+// The console lines of a load (one line of seconds per room) pass through the diagnostics
+// switch: off, a load writes nothing to standard output.
+TEST(LevelLoad, DiagnosticsSwitchSilencesTheLoadLines) {
+    LevelDir dir("logic");
+    auto secondsLines = [](const std::string& out) {
+        size_t count = 0, start = 0;
+        for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+            const std::string line = out.substr(start, end - start);
+            size_t used = 0;
+            try {
+                std::stof(line, &used);
+            } catch (const std::exception&) {
+                continue;
+            }
+            count += used == line.size();
+        }
+        return count;
+    };
+
+    testing::internal::CaptureStdout();
+    loadGame(dir.path("level.json"));
+    EXPECT_EQ(secondsLines(testing::internal::GetCapturedStdout()), 2u) << "one line per room";
+
+    setDiagnosticsEnabled(false);
+    testing::internal::CaptureStdout();
+    loadGame(dir.path("level.json"));
+    const std::string quiet = testing::internal::GetCapturedStdout();
+    setDiagnosticsEnabled(true);
+    EXPECT_EQ(quiet, "");
 }

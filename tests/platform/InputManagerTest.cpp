@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 #include "InputManager.h"
 
@@ -107,6 +108,25 @@ TEST(InputManager, KeyNamesRoundTrip) {
     InputKey unused;
     EXPECT_FALSE(inputKeyFromName("escape", unused));
     EXPECT_FALSE(inputKeyFromName("", unused));
+}
+
+// Replay scripts spell the keys their own way; both spellings name the same key.
+TEST(InputManager, ScriptKeyNames) {
+    const std::pair<const char*, InputKey> spellings[] = {
+        {"Space", InputKey::Space}, {"LeftCtrl", InputKey::LeftControl},
+        {"F1", InputKey::F1},       {"F2", InputKey::F2},
+        {"F3", InputKey::F3},       {"F4", InputKey::F4},
+        {"Left", InputKey::Left},   {"Right", InputKey::Right},
+        {"Up", InputKey::Up},       {"Down", InputKey::Down}};
+    for (const auto& [name, expected] : spellings) {
+        InputKey key = expected == InputKey::Space ? InputKey::Down : InputKey::Space;
+        EXPECT_TRUE(inputKeyFromScriptName(name, key)) << name;
+        EXPECT_EQ(key, expected) << name;
+    }
+    InputKey unused;
+    EXPECT_FALSE(inputKeyFromScriptName("lctrl", unused));
+    EXPECT_FALSE(inputKeyFromScriptName("Escape", unused)) << "Escape is the replay's own key";
+    EXPECT_STREQ(inputKeyName(InputKey::LeftControl), "lctrl");
 }
 
 } // namespace

@@ -4,13 +4,16 @@
 //   kelmar-check [LEVEL]                          problems, one per line, and a summary
 //   kelmar-check --json [LEVEL]                   one JSON object: counts per room and the problems
 //   kelmar-check --write-room NAME OUTPUT [LEVEL] writes room NAME back with the room writer
+//   --verbose (with the first or third form)      also prints the loaders' console lines, as
+//                                                 the game does (room load times ...)
 //
 // LEVEL defaults to "data/Kelmar/level.json"; run it from the folder that holds data/.
 // Exit status: 0 when the level has no problem, 1 when it has any, 2 for a bad command line.
 
+#include "Diagnostics.h"
 #include "Kelmar.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -19,48 +22,16 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
-#ifdef _WIN32
-#include <io.h>
-#define dup _dup
-#define dup2 _dup2
-#define close _close
-#define fileno _fileno
-#else
-#include <unistd.h>
-#endif
-
 namespace {
 
 const char* const defaultLevel = "data/Kelmar/level.json";
 
 int usage() {
-    std::cerr << "usage: kelmar-check [--json] [LEVEL]\n"
-                 "       kelmar-check --write-room NAME OUTPUT [LEVEL]\n";
+    std::cerr << "usage: kelmar-check [--verbose] [--json] [LEVEL]\n"
+                 "       kelmar-check [--verbose] --write-room NAME OUTPUT [LEVEL]\n"
+                 "       (--verbose cannot go with --json)\n";
     return 2;
 }
-
-// While it lives, what the loaders write to standard output goes to standard error, so that
-// standard output carries nothing but the tool's own answer.
-class StdoutToStderr {
-public:
-    StdoutToStderr() {
-        std::cout.flush();
-        std::fflush(stdout);
-        saved = dup(fileno(stdout));
-        if (saved >= 0) dup2(fileno(stderr), fileno(stdout));
-    }
-    ~StdoutToStderr() {
-        std::cout.flush();
-        std::fflush(stdout);
-        if (saved >= 0) {
-            dup2(saved, fileno(stdout));
-            close(saved);
-        }
-    }
-
-private:
-    int saved = -1;
-};
 
 const char* meshSourceName(Kelmar::MeshSource source) {
     switch (source) {
@@ -158,6 +129,9 @@ void printJson(const Kelmar& game, const std::string& level) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    const auto verboseEnd = std::remove(args.begin(), args.end(), std::string("--verbose"));
+    const bool verbose = verboseEnd != args.end();
+    args.erase(verboseEnd, args.end());
     bool json = false;
     std::string writeRoom, writeOutput;
     if (!args.empty() && args[0] == "--json") {
@@ -169,17 +143,16 @@ int main(int argc, char** argv) {
         writeOutput = args[2];
         args.erase(args.begin(), args.begin() + 3);
     }
-    if (args.size() > 1 || (!args.empty() && args[0].rfind("--", 0) == 0)) return usage();
+    if (args.size() > 1 || (!args.empty() && args[0].rfind("--", 0) == 0) || (json && verbose))
+        return usage();
     const std::string level = args.empty() ? defaultLevel : args[0];
 
     auto game = std::make_unique<Kelmar>();
-    // Problems are listed once, at the end, on standard output (or in the JSON object).
+    // Problems are listed once, at the end, on standard output (or in the JSON object), so the
+    // loaders' own lines stay off unless asked for: standard output carries the tool's answer.
     game->levelReport.out = nullptr;
-    {
-        std::unique_ptr<StdoutToStderr> quiet;
-        if (json) quiet = std::make_unique<StdoutToStderr>();
-        game->loadLevel(level.c_str());
-    }
+    setDiagnosticsEnabled(verbose);
+    game->loadLevel(level.c_str());
 
     if (!writeRoom.empty()) {
         auto room = game->roomsByName.find(writeRoom);

@@ -46,20 +46,19 @@ struct ScriptEvent {
 };
 
 bool parseKey(const std::string& name, ScriptKey& out) {
-    static const std::map<std::string, InputKey> keys = {
-        {"Space", InputKey::Space}, {"LeftCtrl", InputKey::LeftControl},
-        {"F1", InputKey::F1},       {"F2", InputKey::F2},
-        {"F3", InputKey::F3},       {"F4", InputKey::F4},
-        {"Left", InputKey::Left},   {"Right", InputKey::Right},
-        {"Up", InputKey::Up},       {"Down", InputKey::Down}};
     if (name == "Escape") {
         out.escape = true;
         return true;
     }
-    auto it = keys.find(name);
-    if (it == keys.end()) return false;
-    out.key = it->second;
-    return true;
+    return inputKeyFromScriptName(name, out.key);
+}
+
+// "Space, LeftCtrl, ... Down, Escape", for the error on an unknown key.
+std::string scriptKeyList() {
+    std::string list;
+    for (const InputKeyNames& row : inputKeyNames)
+        list += std::string(row.scriptName) + ", ";
+    return list + "Escape";
 }
 
 // Lines "FRAME KEY down|up"; blank lines and lines starting with '#' are skipped.
@@ -83,8 +82,7 @@ bool readScript(const std::string& path, std::multimap<unsigned, ScriptEvent>& e
         }
         ScriptEvent event;
         if (!(words >> key) || !parseKey(key, event.key)) {
-            error = where + "unknown key \"" + key +
-                    "\" (Space, LeftCtrl, F1, F2, F3, F4, Left, Right, Up, Down, Escape)";
+            error = where + "unknown key \"" + key + "\" (" + scriptKeyList() + ")";
             return false;
         }
         if (!(words >> state) || (state != "down" && state != "up")) {
