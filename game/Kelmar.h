@@ -4,6 +4,8 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -259,9 +261,12 @@ public:
         std::string path;
 
         // ---- loading (problems go to report; a null report prints only) ----
+        // The steps are the functions over RoomLoad (RoomLoad.h). unsavableCaches holds the
+        // cache files whose failed save was already reported; null reports every failure.
         void loadRoom(const char* path, TexturesByPath* texturesByPath,
                       DisplayablesByName* displayablesByName, RoomsByName& roomsByName,
-                      NamedObjects& namedObjects, LevelReport* report = nullptr);
+                      NamedObjects& namedObjects, LevelReport* report = nullptr,
+                      std::set<std::string>* unsavableCaches = nullptr);
         void loadMechanism(const rapidjson::Value& roomValue, Mechanism& mechanism, std::string id,
                            TransformIds& transformIds);
         // Child groups nest at most this deep; deeper ones are left out with a problem.
@@ -377,6 +382,12 @@ public:
 
     // Problems found by the last loadLevel.
     LevelReport levelReport;
+    // Cache files that could not be written by this game; the failure is reported once per file.
+    std::set<std::string> unsavableCaches;
+    // The per-frame collision list, refilled every frame.
+    Collider colliders[maxFrameColliders];
+    // The smoothed camera up, kept from the first rendered frame on (resets keep it too).
+    std::optional<vec3f> oldSwimmerUp;
 
     Kelmar() { app = this; }
 

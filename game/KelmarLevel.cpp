@@ -182,7 +182,7 @@ void Kelmar::loadLevel(const char* path) {
     const std::string folder = slash == std::string::npos ? "" : levelPath.substr(0, slash + 1);
     for (auto& [name, room] : roomsByName)
         room->loadRoom((folder + name).c_str(), &texturesByPath, &displayablesByName, roomsByName,
-                       namedObjects, &levelReport);
+                       namedObjects, &levelReport, &unsavableCaches);
     for (auto& [name, room] : roomsByName) {
         room->report = &levelReport;
         room->checkCodeTreeTargets(roomsByName);

@@ -1,6 +1,5 @@
 // One frame's picture: the trailing camera, the room's passes, then the overlays.
 #include <cmath>
-#include <optional>
 #include <vector>
 
 #include "Diagnostics.h"
@@ -16,9 +15,6 @@ constexpr float cameraDistance = 5;
 constexpr float cameraHeight = 2;
 // The swimmer bobs by a third of a unit: cos(animation time) divided by this.
 constexpr float bobbingDivisor = 3;
-
-// The smoothed camera up, kept for the whole run from the first frame on.
-std::optional<vec3f> oldSwimmerUp;
 
 bool hasNaN(const vec3f& v) {
     return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z);

@@ -17,9 +17,6 @@ constexpr float diagonal = 0.707f;
 constexpr float boundsMargin = 1;
 constexpr float swimmerRadius = 0.8f;
 
-// The per-frame collision list, made once and refilled every frame.
-Kelmar::Collider colliders[Kelmar::maxFrameColliders];
-
 // A button acts on its press: the latch holds it until the button is released.
 bool pressed(bool down, bool& latch) {
     if (!down) {

@@ -158,6 +158,11 @@ TEST(LevelLoad, UnsavableCacheBuildsInMemoryAndSaysSoOnce) {
     game->loadLevel(dir.path("level.json").c_str());
     EXPECT_FALSE(hasProblem(game->levelReport, "room.staticCollisionsSet", "cannot save"));
     EXPECT_EQ(game->rooms[1].meshSource, Kelmar::MeshSource::built);
+
+    // Another game in the same process has not said it yet: it reports the failure too.
+    auto other = loadGame(dir.path("level.json"));
+    EXPECT_TRUE(hasProblem(other->levelReport, "room.staticCollisionsSet", "cannot save"))
+        << listProblems(other->levelReport);
 }
 
 TEST(LevelLoad, RoomFilesAreReadNextToTheLevelFile) {

@@ -380,4 +380,51 @@ TEST_F(Game, ABrokenLevelPickedUpByF4IsReportedAndTheGameGoesOn) {
     EXPECT_EQ(game->roomsByName.size(), 2u);
 }
 
+// Two games in one process keep their own state: stepped and drawn in turn, each follows the
+// course it follows alone. One pitches down while charging a stroke and the other turns, so
+// their camera ups differ from the first frame on.
+TEST_F(Game, TwoGamesSteppedInTurnFollowTheirOwnCourse) {
+    struct Pose {
+        vec3f position, eye;
+        float yaw, pitch;
+    };
+    const std::set<InputKey> scripts[2] = {{InputKey::Up, InputKey::Space},
+                                           {InputKey::Right, InputKey::Space}};
+    auto start = [] {
+        auto g = std::make_unique<Kelmar>();
+        g->onResize(1280, 720);
+        EXPECT_TRUE(g->init());
+        return g;
+    };
+    auto frame = [&](Kelmar& g, int script, int i, std::vector<Pose>& trace) {
+        held = i < 25 ? scripts[script] : std::set<InputKey>{};
+        g.prepare(dt);
+        g.render();
+        trace.push_back({g.swimmer.position, g.cameraEye, g.swimmer.yaw, g.swimmer.pitch});
+    };
+    constexpr int frameCount = 60;
+    std::vector<Pose> alone[2], together[2];
+    for (int s = 0; s < 2; ++s) {
+        auto g = start();
+        for (int i = 0; i < frameCount; ++i)
+            frame(*g, s, i, alone[s]);
+    }
+    std::unique_ptr<Kelmar> games[2] = {start(), start()};
+    for (int i = 0; i < frameCount; ++i)
+        for (int s = 0; s < 2; ++s)
+            frame(*games[s], s, i, together[s]);
+
+    for (int s = 0; s < 2; ++s)
+        for (int i = 0; i < frameCount; ++i) {
+            SCOPED_TRACE(testing::Message() << "game " << s << " frame " << i);
+            EXPECT_EQ(together[s][i].position, alone[s][i].position);
+            EXPECT_EQ(together[s][i].eye, alone[s][i].eye);
+            EXPECT_EQ(together[s][i].yaw, alone[s][i].yaw);
+            EXPECT_EQ(together[s][i].pitch, alone[s][i].pitch);
+        }
+    // The scripts did move and turn the two swimmers apart.
+    EXPECT_NE(alone[0].back().pitch, alone[1].back().pitch);
+    EXPECT_NE(alone[0].back().yaw, alone[1].back().yaw);
+}
+
 } // namespace
