@@ -88,6 +88,10 @@ Object3D::~Object3D() {
 
 bool Object3D::fail(const std::string& path, const std::string& problem) {
     reset();
+    return report(path, problem);
+}
+
+bool Object3D::report(const std::string& path, const std::string& problem) {
     lastError = path + ": " + problem;
     std::cerr << lastError << std::endl;
     return false;
@@ -108,18 +112,21 @@ bool Object3D::loadJSON(const std::string& path) {
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 
     // Parsed without recursion, so a deeply nested file is reported instead of exhausting the stack.
+    // A file that does not parse, like one without "model", leaves the mesh as it was.
     rapidjson::Document doc;
     doc.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (doc.HasParseError()) {
         std::ostringstream msg;
         msg << "not valid JSON at offset " << doc.GetErrorOffset() << ": "
             << rapidjson::GetParseError_En(doc.GetParseError());
-        return fail(path, msg.str());
+        return report(path, msg.str());
     }
-    if (!doc.IsObject() || !doc.HasMember("model") || !doc["model"].IsObject())
-        return fail(path, "no \"model\" object");
+    const rapidjson::Value* found = jsonMember(doc, "model");
+    if (!found || !found->IsObject()) return true;
 
-    const rapidjson::Value& model = doc["model"];
+    // Every list is taken at the length the file gives it (an absent one as empty); lists shorter
+    // than "vertices" are padded at upload. Only what could reach past the vertices is refused.
+    const rapidjson::Value& model = *found;
     const rapidjson::Value& vertices = jsonArrayOrEmpty(model, "vertices");
     const rapidjson::Value& uvs = jsonArrayOrEmpty(model, "uvs");
     const rapidjson::Value& cols = jsonArrayOrEmpty(model, "colors");
@@ -132,35 +139,24 @@ bool Object3D::loadJSON(const std::string& path) {
         return fail(path, "\"model\".\"vertices\" has " + std::to_string(vertexCount) +
                               " entries, more than " + std::to_string(maxVertices));
     }
-    auto checkLength = [&](const rapidjson::Value& list, const char* name) {
-        if (list.Size() == vertexCount) return true;
-        fail(path, std::string("\"model\".\"") + name + "\" has " + std::to_string(list.Size()) +
-                       " entries but \"vertices\" has " + std::to_string(vertexCount));
-        return false;
-    };
-    if (!checkLength(uvs, "uvs") || !checkLength(cols, "colors")) return false;
-    if (hasNormals && !checkLength(norms, "normals")) return false;
 
     points.resize(vertexCount);
     for (size_t i = 0; i < vertexCount; ++i) {
         const auto& v = vertices[static_cast<rapidjson::SizeType>(i)];
         points[i] = vec3f(jsonFloat(v, "x"), jsonFloat(v, "y"), jsonFloat(v, "z"));
     }
-    texCoords.resize(vertexCount);
-    for (size_t i = 0; i < vertexCount; ++i) {
-        const auto& v = uvs[static_cast<rapidjson::SizeType>(i)];
-        texCoords[i] = vec2f(jsonFloat(v, "u"), jsonFloat(v, "v"));
-    }
-    colors.resize(vertexCount);
-    for (size_t i = 0; i < vertexCount; ++i) {
-        const auto& v = cols[static_cast<rapidjson::SizeType>(i)];
-        colors[i] = vec3f(jsonFloat(v, "r"), jsonFloat(v, "g"), jsonFloat(v, "b"));
-    }
+    texCoords.resize(uvs.Size());
+    for (rapidjson::SizeType i = 0; i < uvs.Size(); ++i)
+        texCoords[i] = vec2f(jsonFloat(uvs[i], "u"), jsonFloat(uvs[i], "v"));
+    colors.resize(cols.Size());
+    for (rapidjson::SizeType i = 0; i < cols.Size(); ++i)
+        colors[i] = vec3f(jsonFloat(cols[i], "r"), jsonFloat(cols[i], "g"), jsonFloat(cols[i], "b"));
     indices.resize(size_t(tris.Size()) * 3);
     static const char* const corner[3] = {"a", "b", "c"};
     for (rapidjson::SizeType t = 0; t < tris.Size(); ++t) {
         for (int k = 0; k < 3; ++k) {
-            int64_t value = jsonIndex(tris[t], corner[k]);
+            // An absent corner reads as 0, like any absent member; one of another type is refused.
+            int64_t value = jsonMember(tris[t], corner[k]) ? jsonIndex(tris[t], corner[k]) : 0;
             if (value < 0 || static_cast<size_t>(value) >= vertexCount) {
                 return fail(path,
                             "\"model\".\"indices\"[" + std::to_string(t) + "].\"" + corner[k] + "\" is " +
@@ -172,11 +168,9 @@ bool Object3D::loadJSON(const std::string& path) {
         }
     }
     if (hasNormals) {
-        normals.resize(vertexCount);
-        for (size_t i = 0; i < vertexCount; ++i) {
-            const auto& v = norms[static_cast<rapidjson::SizeType>(i)];
-            normals[i] = vec3f(jsonFloat(v, "x"), jsonFloat(v, "y"), jsonFloat(v, "z"));
-        }
+        normals.resize(norms.Size());
+        for (rapidjson::SizeType i = 0; i < norms.Size(); ++i)
+            normals[i] = vec3f(jsonFloat(norms[i], "x"), jsonFloat(norms[i], "y"), jsonFloat(norms[i], "z"));
     } else {
         computeNormalsFromFaces();
     }

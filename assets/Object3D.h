@@ -51,7 +51,10 @@ public:
     // ".json" anywhere from the second character on selects the JSON reader, otherwise binary.
     bool load(const std::string& path);
     // Both readers leave the mesh empty and return false (with one line on stderr and in
-    // lastError) for a missing, truncated or inconsistent file.
+    // lastError) for a missing or truncated file, an index at or beyond the vertex count, or more
+    // than 65 536 vertices. A JSON file that does not parse returns false with its line but
+    // leaves the mesh as it was; one without "model" leaves it as it was and returns true. JSON
+    // lists are taken at the lengths the file gives, even where they differ from "vertices".
     bool loadJSON(const std::string& path);
     bool loadBIN(const std::string& path);
     // Writes through a temporary file renamed into place. Members of extraMembers (an object)
@@ -106,6 +109,9 @@ public:
                         Quaternion& orientation, float* distance);
 
 private:
+    // Empties the mesh, then reports.
     bool fail(const std::string& path, const std::string& problem);
+    // Sets lastError and writes it as one line on stderr; returns false.
+    bool report(const std::string& path, const std::string& problem);
     void sendMatrices(float* model, float* modelView);
 };

@@ -53,14 +53,81 @@ TEST(Object3DFiles, JsonWithoutNormalsGetsSmoothNormals) {
     EXPECT_TRUE(mesh.lastError.empty());
 }
 
-TEST(Object3DFiles, JsonNormalsAreTakenAsGiven) {
+// Every list keeps the length the file gives it; an absent list is empty and an absent corner is 0.
+// Shorter lists are padded on the way to the GPU, so such a mesh still uploads.
+TEST(Object3DFiles, JsonListsAreTakenAtTheirOwnLengths) {
     TempDir dir;
     const std::string normals =
         R"(, "normals": [{"x": 0, "y": 0, "z": -1}, {"x": 1, "y": 0, "z": 0}, {"x": 0, "y": 1, "z": 0}, {"x": 0, "y": 0, "z": 2}])";
-    Object3D mesh(dir.write("square.json", squareWith(normals)));
-    ASSERT_EQ(mesh.normals.size(), 4u);
-    expectVec(mesh.normals[0], 0, 0, -1);
-    expectVec(mesh.normals[3], 0, 0, 2);
+    Object3D given(dir.write("square.json", squareWith(normals)));
+    ASSERT_EQ(given.normals.size(), 4u);
+    expectVec(given.normals[0], 0, 0, -1);
+    expectVec(given.normals[3], 0, 0, 2);
+
+    Object3D mesh;
+    ASSERT_TRUE(mesh.load(dir.write("sparse.json", R"({"model": {
+        "vertices": [{"x": 0}, {"x": 1}, {"x": 2}],
+        "indices": [{"a": 2, "b": 1}, {"b": 2, "c": 1}],
+        "normals": [{"z": 1}, {"z": -1}, {"x": 1}, {"y": 1}, {"y": -1}]}})")))
+        << mesh.lastError;
+    EXPECT_TRUE(mesh.lastError.empty());
+    EXPECT_EQ(mesh.getVertexCount(), 3u);
+    EXPECT_TRUE(mesh.colors.empty());
+    EXPECT_TRUE(mesh.texCoords.empty());
+    EXPECT_EQ(mesh.indices, (std::vector<uint16_t>{2, 1, 0, 0, 2, 1}));
+    ASSERT_EQ(mesh.normals.size(), 5u);
+    expectVec(mesh.normals[4], 0, -1, 0);
+
+    Object3D fewerNormals;
+    ASSERT_TRUE(fewerNormals.load(dir.write("fewer.json", squareWith(R"(, "normals": [{"z": 1}])"))));
+    EXPECT_EQ(fewerNormals.normals.size(), 1u);
+    EXPECT_EQ(fewerNormals.colors.size(), 4u);
+    EXPECT_TRUE(fewerNormals.genBuffers()) << fewerNormals.lastError;
+    EXPECT_TRUE(mesh.genBuffers()) << mesh.lastError;
+}
+
+// The mesh keeps what it held: a file that does not parse is reported, one without "model" is not.
+TEST(Object3DFiles, JsonWithoutModelOrNotParsingKeepsTheMesh) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* problem; // null: success without a line
+    } cases[] = {
+        {"does not parse", R"({"model": {"vertices": [)", "not valid JSON"},
+        {"nested too deep to parse", R"({"model": )" + std::string(300000, '['), "not valid JSON"},
+        {"no model", R"({"collider": {}})", nullptr},
+        {"model not an object", R"({"model": 3})", nullptr},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.write("other.json", c.bytes);
+        Object3D mesh;
+        mesh.quad();
+        mesh.computeNormalsFromFaces();
+        Object3D before = mesh;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const bool ok = mesh.load(path);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(mesh.points.size(), before.points.size());
+        EXPECT_EQ(mesh.indices, before.indices);
+        EXPECT_EQ(mesh.colors.size(), before.colors.size());
+        EXPECT_EQ(mesh.texCoords.size(), before.texCoords.size());
+        EXPECT_EQ(mesh.normals.size(), before.normals.size());
+        EXPECT_EQ(out, "");
+        if (c.problem) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(mesh.lastError.rfind(path + ": ", 0), 0u) << mesh.lastError;
+            EXPECT_NE(mesh.lastError.find(c.problem), std::string::npos) << mesh.lastError;
+            EXPECT_EQ(err, mesh.lastError + "\n");
+        } else {
+            EXPECT_TRUE(ok);
+            EXPECT_TRUE(mesh.lastError.empty()) << mesh.lastError;
+            EXPECT_EQ(err, "");
+        }
+    }
 }
 
 TEST(Object3DFiles, WriteThenReadGivesTheSameLists) {
@@ -194,16 +261,6 @@ TEST(Object3DFiles, BadFilesLeaveTheMeshEmptyWithOneLine) {
         {"binary index at the vertex count", "bad.bloc", binaryMesh(3, 1, tri, tri, uv3, {0, 1, 3}),
          "uses vertex 3, at or beyond the vertex count 3"},
         {"binary over 65536 vertices", "huge.bloc", overCount, "65537 vertices, more than 65536"},
-        {"JSON that does not parse", "broken.json", R"({"model": {"vertices": [)", "not valid JSON"},
-        {"JSON nested too deep to parse", "deep.json", R"({"model": )" + std::string(300000, '['),
-         "not valid JSON"},
-        {"JSON without a model", "other.json", R"({"collider": {}})", "no \"model\""},
-        {"JSON uvs shorter than vertices", "uvs.json",
-         R"({"model": {"vertices": [{"x": 0}, {"x": 1}], "uvs": [{}], "colors": [{}, {}]}})",
-         "\"uvs\" has 1 entries but \"vertices\" has 2"},
-        {"JSON normals longer than vertices", "normals.json",
-         R"({"model": {"vertices": [{}], "uvs": [{}], "colors": [{}], "normals": [{}, {}]}})",
-         "\"normals\" has 2 entries"},
         {"JSON index at the vertex count", "index.json",
          R"({"model": {"vertices": [{}, {}, {}], "uvs": [{}, {}, {}], "colors": [{}, {}, {}],
              "indices": [{"a": 0, "b": 1, "c": 2}, {"a": 0, "b": 3, "c": 1}]}})",
