@@ -68,8 +68,11 @@ bool FlatCollideMesh::loadJSON(const std::string& path) {
         const int64_t a = jsonIndex(indices[i], "a");
         const int64_t b = jsonIndex(indices[i], "b");
         if (a < 0 || b < 0 || a >= nbPoints || b >= nbPoints) {
-            return fail("\"collider\".\"indices\"[" + std::to_string(i) + "] must name two of the " +
-                        std::to_string(nbPoints) + " \"vertices\"");
+            // Only this segment is left out; the rest of the outline still collides.
+            lastError = path + ": \"collider\".\"indices\"[" + std::to_string(i) + "] must name two of the " +
+                        std::to_string(nbPoints) + " \"vertices\"; that segment is left out";
+            std::cerr << lastError << std::endl;
+            continue;
         }
         segments.emplace_back(static_cast<uint32_t>(a), static_cast<uint32_t>(b));
     }

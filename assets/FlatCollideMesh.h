@@ -44,9 +44,10 @@ public:
 
     // ".json" anywhere from the second character on selects the JSON reader.
     bool load(const std::string& path);
-    // A file without "collider" gives an empty outline. A missing or unparsable file, or a
-    // segment naming a point that does not exist, gives an empty outline, one line on stderr
-    // and false.
+    // A file without "collider" gives an empty outline. A missing or unparsable file gives an
+    // empty outline, one line on stderr and false. A segment naming a point that does not exist
+    // is left out with one line on stderr (also kept in lastError); the rest loads and the result
+    // is true.
     bool loadJSON(const std::string& path);
     // The binary form carries nothing: the outline stays as it was.
     bool loadBIN(const std::string& path);

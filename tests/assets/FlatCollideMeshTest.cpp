@@ -71,9 +71,6 @@ TEST(FlatCollideMesh, ReaderChoiceAndBadFiles) {
         {"does not parse", "broken.json", R"({"collider": {"vertices": [)", false, "not valid JSON"},
         {"nested too deep to parse", "deep.json", R"({"collider": )" + std::string(300000, '['), false,
          "not valid JSON"},
-        {"segment beyond the points", "bad.json",
-         R"({"collider": {"vertices": [{"x": 0, "y": 0}], "indices": [{"a": 0, "b": 1}]}})", false,
-         "\"collider\".\"indices\"[0] must name two of the 1 \"vertices\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,6 +88,30 @@ TEST(FlatCollideMesh, ReaderChoiceAndBadFiles) {
             EXPECT_EQ(err, "");
         }
     }
+}
+
+// A segment naming a point that does not exist is left out with one line naming the file and the
+// segment; the points, the other segments and the circles stay.
+TEST(FlatCollideMesh, SegmentBeyondThePointsIsLeftOut) {
+    TempDir dir;
+    const std::string path = dir.write("bad.json", R"({"collider": {
+        "vertices": [{"x": 0, "y": 0}, {"x": 2, "y": 0}, {"x": 2, "y": 3}],
+        "indices": [{"a": 0, "b": 1}, {"a": 1, "b": 3}, {"a": 1, "b": 2}, {"a": -1, "b": 0}],
+        "circles": [{"x": 1, "y": 1, "radius": 2}]}})");
+    FlatCollideMesh outline;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(outline.load(path));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(outline.getNbPoints(), 3u);
+    EXPECT_EQ(outline.getNbCircles(), 1u);
+    ASSERT_EQ(outline.getNbSegments(), 2u);
+    EXPECT_EQ(outline.segments, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 1}, {1, 2}}));
+    auto line = [&](int segment) {
+        return path + ": \"collider\".\"indices\"[" + std::to_string(segment) +
+               "] must name two of the 3 \"vertices\"; that segment is left out\n";
+    };
+    EXPECT_EQ(err, line(1) + line(3));
+    EXPECT_EQ(outline.lastError + "\n", line(3));
 }
 
 TEST(FlatCollideMesh, AnimationBlendsCirclesAndPoints) {
