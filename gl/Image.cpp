@@ -122,26 +122,22 @@ bool readBMP(const char* path, BMPPixels& out, unsigned short* width, unsigned s
         return false;
     }
     // Headers larger than the classic 40 bytes (V4, V5) put the pixels further on: the file header
-    // says where.
-    if (int64_t(dataOffset) < 14 + int64_t(infoSize)) {
-        fail(path, ImageError::Corrupt,
-             "BMP pixel data offset " + std::to_string(dataOffset) + " lies inside its headers", width,
-             height);
-        return false;
-    }
+    // says where. An offset inside the headers (often 0, from writers that leave it unset) cannot
+    // be right; the pixels are then read right after the headers.
+    const int64_t pixelsAt = std::max<int64_t>(dataOffset, 14 + int64_t(infoSize));
     const int64_t rowBytes = (int64_t(w) * 3 + 3) & ~int64_t(3);
     const int64_t needed = rowBytes * rowsCount;
-    if (int64_t(dataOffset) + needed > fileSize) {
+    if (pixelsAt + needed > fileSize) {
         fail(path, ImageError::Truncated,
              "truncated BMP: " + std::to_string(w) + " x " + std::to_string(rowsCount) + " pixels need " +
                  std::to_string(needed) + " bytes, the file holds " +
-                 std::to_string(std::max<int64_t>(0, fileSize - dataOffset)),
+                 std::to_string(std::max<int64_t>(0, fileSize - pixelsAt)),
              width, height);
         return false;
     }
 
     std::vector<unsigned char> file(needed);
-    in.seekg(dataOffset);
+    in.seekg(pixelsAt);
     in.read(reinterpret_cast<char*>(file.data()), needed);
     if (in.gcount() != needed) {
         fail(path, ImageError::Truncated, "truncated BMP: read failed inside the pixel data", width, height);

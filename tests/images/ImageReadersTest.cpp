@@ -140,6 +140,9 @@ TEST_F(BMPReader, ReadsRowsBottomFirstWithoutPadding) {
         {"single pixel", {1, 1}},
         {"V5 header, pixels at the announced offset", {.width = 3, .height = 2, .infoSize = 124}},
         {"gap between headers and pixels", {.width = 2, .height = 2, .dataOffset = 70}},
+        {"offset 0: pixels right after the headers", {.width = 3, .height = 2, .dataOffset = 0}},
+        {"offset inside the headers", {.width = 3, .height = 2, .dataOffset = 20}},
+        {"V5 header, offset inside it", {.width = 3, .height = 2, .infoSize = 124, .dataOffset = 54}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,7 +225,6 @@ TEST_F(BMPReader, RejectsFilesItCannotReadWithOneLine) {
         {"zero height", makeBMP({.height = 0}), ImageError::BadSize},
         {"negative width", makeBMP({.width = -4}), ImageError::BadSize},
         {"wider than 16 bits", makeBMP({.width = 70000, .height = 1}), ImageError::BadSize},
-        {"pixel offset inside the headers", makeBMP({.dataOffset = 20}), ImageError::Corrupt},
     };
     using Reader = unsigned char* (*)(const char*, unsigned short*, unsigned short*);
     for (Reader read : {Reader(&Image::loadBMP24), Reader(&Image::loadBMP24Font)}) {
