@@ -8,7 +8,8 @@ unsigned Kelmar::CodeTree::frameIndex = 0;
 using CodeTree = Kelmar::CodeTree;
 
 // ---- node functions ------------------------------------------------------------------------
-// A node whose parameters could not be resolved has null data: it does nothing and answers false.
+// Functions that act on a record take it as data; a node whose parameters could not be resolved
+// has null data and never calls them (see CodeTree::call).
 
 #define KEY_FUNCTIONS(Colour, flag)                                                                          \
     static CodeTreeReturnType take##Colour##Key(Kelmar* game, void*) {                                       \
@@ -30,33 +31,28 @@ KEY_FUNCTIONS(Gold, goldKey)
 #undef KEY_FUNCTIONS
 
 static CodeTreeReturnType launchToggleMechanism(Kelmar*, void* data) {
-    if (!data) return CODE_TREE_FALSE;
     static_cast<Kelmar::Mechanism*>(data)->launchToggle();
     return CODE_TREE_TRUE;
 }
 
 static CodeTreeReturnType toggleDoor(Kelmar*, void* data) {
-    if (!data) return CODE_TREE_FALSE;
     Kelmar::Door* door = static_cast<Kelmar::Door*>(data);
     door->open = !door->open;
     return CODE_TREE_TRUE;
 }
 
 static CodeTreeReturnType toggleCollider(Kelmar*, void* data) {
-    if (!data) return CODE_TREE_FALSE;
     bool* active = static_cast<bool*>(data);
     *active = !*active;
     return CODE_TREE_TRUE;
 }
 
 static CodeTreeReturnType toggleMechanism(Kelmar*, void* data) {
-    if (!data) return CODE_TREE_FALSE;
     static_cast<Kelmar::Mechanism*>(data)->toggle();
     return CODE_TREE_TRUE;
 }
 
 static CodeTreeReturnType launchCameraPath(Kelmar* game, void* data) {
-    if (!data) return CODE_TREE_FALSE;
     Kelmar::CameraPath* path = static_cast<Kelmar::CameraPath*>(data);
     game->currentCameraPath = path;
     path->time = 0;
@@ -73,7 +69,7 @@ static CodeTreeReturnType cameraPathCoroutine(Kelmar* game, void* data) {
 }
 
 static CodeTreeReturnType playCameraPath(Kelmar* game, void* data) {
-    if (launchCameraPath(game, data) != CODE_TREE_TRUE) return CODE_TREE_FALSE;
+    launchCameraPath(game, data);
     CodeTree next;
     next.func = cameraPathCoroutine;
     CodeTree::pushCoroutine(next);
@@ -119,6 +115,11 @@ const char* Kelmar::Room::codeTreeFuncToString(CodeTreeFunc func) {
     return "unknown";
 }
 
+static bool takesData(Kelmar::CodeTreeFunc func) {
+    return func == launchToggleMechanism || func == toggleDoor || func == toggleCollider ||
+           func == toggleMechanism || func == launchCameraPath || func == playCameraPath;
+}
+
 static bool knownFuncName(const char* name) {
     for (const NamedFunc& f : codeTreeFuncs)
         if (std::string(name) == f.name) return true;
@@ -143,7 +144,9 @@ static CodeTree* continueInQueuedCoroutine(const CodeTree& node) {
 }
 
 CodeTree* CodeTree::call(Kelmar* game) {
-    if (!func) return nullptr;
+    // A function without the record it acts on must not run, and neither branch follows from it:
+    // the run stops at this node (the load reported why).
+    if (!func || (!data && takesData(func))) return nullptr;
     switch (func(game, data)) {
     case CODE_TREE_FALSE:
         return ifFalse;
@@ -273,7 +276,7 @@ void Kelmar::Room::loadCodeTreeParams(const rapidjson::Value& nodeValue, CodeTre
     const rapidjson::Value* params = jsonMember(nodeValue, "params");
     if (!params || !params->IsObject()) {
         problem(paramsMember, std::string("missing parameters for ") + codeTreeFuncToString(node.func) +
-                                  "; the node does nothing");
+                                  "; a run stops at this node");
         return;
     }
 
@@ -284,8 +287,9 @@ void Kelmar::Room::loadCodeTreeParams(const rapidjson::Value& nodeValue, CodeTre
             auto found = roomName->IsString() ? roomsByName.find(roomName->GetString()) : roomsByName.end();
             if (found == roomsByName.end()) {
                 problem(paramsMember + ".room",
-                        roomName->IsString() ? "no room named \"" + std::string(roomName->GetString()) + "\""
-                                             : std::string("must be a room name"));
+                        (roomName->IsString() ? "no room named \"" + std::string(roomName->GetString()) + "\""
+                                              : std::string("must be a room name")) +
+                            "; a run stops at this node");
                 return;
             }
             target = found->second;
@@ -297,16 +301,16 @@ void Kelmar::Room::loadCodeTreeParams(const rapidjson::Value& nodeValue, CodeTre
         const rapidjson::Value* v = jsonMember(*params, key);
         const std::string where = paramsMember + "." + key;
         if (!v) {
-            problem(where, "missing; the node does nothing");
+            problem(where, "missing; a run stops at this node");
             return false;
         }
         if (!v->IsUint()) {
-            problem(where, "must be a non-negative integer; the node does nothing");
+            problem(where, "must be a non-negative integer; a run stops at this node");
             return false;
         }
         if (v->GetUint() >= capacity) {
             problem(where, std::to_string(v->GetUint()) + " is past the end of the table (" +
-                               std::to_string(capacity) + " entries); the node does nothing");
+                               std::to_string(capacity) + " entries); a run stops at this node");
             return false;
         }
         out = v->GetUint();
@@ -328,7 +332,7 @@ void Kelmar::Room::loadCodeTreeParams(const rapidjson::Value& nodeValue, CodeTre
     } else {
         const char* colliderId = jsonString(*params, "colliderId");
         if (!colliderId) {
-            problem(paramsMember + ".colliderId", "missing collider name; the node does nothing");
+            problem(paramsMember + ".colliderId", "missing collider name; a run stops at this node");
             return;
         }
         auto found = namedObjects.find({target, colliderId});
@@ -337,10 +341,11 @@ void Kelmar::Room::loadCodeTreeParams(const rapidjson::Value& nodeValue, CodeTre
         const bool isFlag = flag && target->toggleableActive && flag >= target->toggleableActive.get() &&
                             flag < target->toggleableActive.get() + target->toggleableColliderCount;
         if (!isFlag) {
-            problem(paramsMember + ".colliderId",
-                    "no toggleable collider \"" + std::string(colliderId) + "\" in room \"" +
-                        nameOfRoom(target, roomsByName) +
-                        "\" (it must be in this room or in a room loaded before it); the node does nothing");
+            problem(
+                paramsMember + ".colliderId",
+                "no toggleable collider \"" + std::string(colliderId) + "\" in room \"" +
+                    nameOfRoom(target, roomsByName) +
+                    "\" (it must be in this room or in a room loaded before it); a run stops at this node");
             return;
         }
         node.setData(flag, 4, true);

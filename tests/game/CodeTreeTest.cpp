@@ -87,18 +87,25 @@ TEST(CodeTrees, FunctionTableRoundTripsAndUnknownNamesActAsHasRedKey) {
     EXPECT_FALSE(game.swimmer.goldKey);
 }
 
-// A node whose parameters could not be resolved does nothing and answers false.
-TEST(CodeTrees, NodeWithoutDataDoesNothing) {
+// A node whose parameters could not be resolved does not run its function and ends the run
+// there: neither branch is taken.
+TEST(CodeTrees, NodeWithoutDataStopsTheRun) {
     Kelmar game;
     const char* needData[] = {"launchToggleMechanism", "toggleDoor",       "toggleCollider",
                               "toggleMechanism",       "launchCameraPath", "playCameraPath"};
     CodeTree::initPool();
     for (const char* name : needData) {
-        CodeTree node;
+        SCOPED_TRACE(name);
+        CodeTree yes, no, node;
+        yes.func = Kelmar::Room::StringToCodeTreeFunc("takeRedKey");
+        no.func = Kelmar::Room::StringToCodeTreeFunc("takeBlueKey");
         node.func = Kelmar::Room::StringToCodeTreeFunc(name);
-        CodeTree no;
+        node.ifTrue = &yes;
         node.ifFalse = &no;
-        EXPECT_EQ(node.call(&game), &no) << name;
+        EXPECT_EQ(node.call(&game), nullptr);
+        CodeTree::run(&node, &game);
+        EXPECT_FALSE(game.swimmer.redKey);
+        EXPECT_FALSE(game.swimmer.blueKey);
     }
     EXPECT_EQ(game.currentCameraPath, nullptr);
     EXPECT_EQ(CodeTree::lastCoroutine(), nullptr);
