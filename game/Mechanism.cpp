@@ -131,11 +131,17 @@ bool Kelmar::Room::loadObjectGroup(const rapidjson::Value& groupValue, ObjectGro
 
     if (const rapidjson::Value* objects = jsonArray(groupValue, "objects")) {
         static const rapidjson::Value absent;
-        for (const rapidjson::Value& object : objects->GetArray()) {
+        for (rapidjson::SizeType k = 0; k < objects->Size(); ++k) {
+            const rapidjson::Value& object = (*objects)[k];
             const char* transformId = jsonString(object, "transformId");
-            if (!transformId) continue;
-            auto found = transformsById.find(transformId);
-            if (found == transformsById.end()) continue;
+            auto found = transformId ? transformsById.find(transformId) : transformsById.end();
+            if (found == transformsById.end()) {
+                problem(member + ".objects[" + std::to_string(k) + "].transformId",
+                        transformId ? "no static object with the id \"" + std::string(transformId) +
+                                          "\" in this room; the group moves without it"
+                                    : std::string("missing; the group moves without this object"));
+                continue;
+            }
             const rapidjson::Value* anchor = jsonMember(object, "anchor");
             const rapidjson::Value* relative = jsonMember(object, "relativeOrientation");
             group.transforms.push_back(found->second);

@@ -63,6 +63,11 @@ TEST(LevelErrors, RoomProblemsNameTheMember) {
         {R"("staticObjects": [)" + keyObject + R"(], "mechanisms": [{"id": "m", "objectGroups": [
              {"objects": [{"transformId": "k"}], "frames": []}]}])",
          "room.mechanisms[0].objectGroups[0].frames", "at least one key frame"},
+        {R"("staticObjects": [)" + keyObject + R"(], "mechanisms": [{"id": "m", "objectGroups": [
+             {"frames": [{}], "children": [{"objects": [{"transformId": "k"}, {"transformId": "ghost"}],
+                                            "frames": [{}]}]}]}])",
+         "room.mechanisms[0].objectGroups[0].children[0].objects[1].transformId",
+         "no static object with the id \"ghost\""},
         {R"("cameraPaths": [{"duration": 1, "waypoints": []}])", "room.cameraPaths[0].id", "missing"},
         {R"("staticCollisionsSet": [{"type": "sphere", "attributes": {"inside": true}}])",
          "room.staticCollisionsSet[0].type", "unknown collider shape \"sphere\""},
