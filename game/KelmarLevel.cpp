@@ -89,6 +89,7 @@ void Kelmar::loadLevel(const char* path) {
                 }
             listed.push_back({name, i});
         }
+        if (listed.empty()) problem("level.rooms", "no room file listed; there is nothing to swim in");
     } else {
         problem("level.rooms", "missing list of room files");
     }

@@ -185,6 +185,8 @@ TEST(LevelErrors, LevelProblemsStopOrSkip) {
         {"", "(file)", "cannot open the level file", true},
         {R"({"level": {"rooms": ["room.json"],)", "(file)", "not valid JSON", true},
         {R"({"rooms": []})", "level", "missing level object", true},
+        {R"({"level": {"rooms": []}})", "level.rooms", "no room file listed", true},
+        {R"({"level": {"rooms": [5]}})", "level.rooms", "no room file listed", true},
         {R"({"level": {"rooms": ["room.json", "room.json"]}})", "level.rooms[1]",
          "already listed as level.rooms[0]", true},
         {R"({"level": {"rooms": [)" + repeat(R"("room.json")", 10) + "]}}", "level.rooms", "at most 9", true},
