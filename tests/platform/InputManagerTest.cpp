@@ -69,14 +69,12 @@ TEST(InputManager, ControlsChangeOnlyAtThePoll) {
     std::set<InputKey> held;
     input.keyDown = [&held](InputKey key) { return held.count(key) > 0; };
 
-    // Pressed and released between two polls: never seen.
-    held = {InputKey::Space};
-    held.clear();
+    // A key pressed and released between two polls is covered with real key presses in
+    // KeyboardTest: a scripted source has no presses of its own to lose.
     input.pending.mouseLeft = true;
     input.pending.mousePosition = vec2f(10, 721);
     EXPECT_FALSE(input.mouseLeft()) << "mouse values lag until the poll";
     input.pollAll();
-    EXPECT_FALSE(input.buttonA());
     EXPECT_TRUE(input.mouseLeft());
     EXPECT_EQ(input.mousePosition().x, 10.0f);
     EXPECT_EQ(input.mousePosition().y, 721.0f);

@@ -11,6 +11,11 @@
 
 namespace {
 
+int countSpace(void* count, SDL_Event* event) {
+    if (event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_SPACE) ++*static_cast<int*>(count);
+    return 0;
+}
+
 // Real key presses from the X server reach the pad through the window's keyboard source.
 TEST(Window, ThePadReadsTheKeyboardHeldNow) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
@@ -41,6 +46,15 @@ TEST(Window, ThePadReadsTheKeyboardHeldNow) {
     EXPECT_FALSE(inputManager.buttonA());
     EXPECT_EQ(inputManager.dPad().x, 0.0f);
     EXPECT_EQ(inputManager.dPad().y, 0.0f);
+
+    // Pressed and released between two polls: the window receives the press (the watch counts
+    // it), but the pad reads the keys held at the poll, so it never sees it.
+    int spacePresses = 0;
+    SDL_AddEventWatch(countSpace, &spacePresses);
+    pollAfter("keydown space keyup space");
+    SDL_DelEventWatch(countSpace, &spacePresses);
+    EXPECT_EQ(spacePresses, 1);
+    EXPECT_FALSE(inputManager.buttonA());
 }
 
 } // namespace
