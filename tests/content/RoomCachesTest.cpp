@@ -1,7 +1,7 @@
-// The collision-mesh caches shipped next to the rooms are used as they are, whatever the room's
-// boxes say now; a room whose boxes were edited without deleting its cache would collide
-// against walls that are no longer drawn. Rebuild every cache from the room files in a scratch
-// folder and compare it with the shipped one.
+// A shipped collision-mesh cache is used only while the fingerprint stored in it matches the
+// room's boxes; a stale one is rebuilt on the player's first start (slow) and rewritten under
+// data/, and a builder change that keeps the fingerprint's version would go unnoticed. Rebuild
+// every cache from the room files in a scratch folder and compare it with the shipped one.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
