@@ -75,13 +75,20 @@ void Kelmar::Room::loadRoom(const char* roomPath, TexturesByPath* texturesByPath
         meshApp.init(0, 0, 0, &mesh, grass);
         report = nullptr;
     };
+    // A file without a room to read gives what its members give when all are absent: bounds 0
+    // and no entry fade.
+    auto unreadable = [&]() {
+        left = right = bottom = top = 0;
+        entryTransition = false;
+        finish();
+    };
 
     // 2. Read and parse; the load time counts from here, reading included.
     const auto started = std::chrono::steady_clock::now();
     std::string content;
     if (!readWholeFile(path, content)) {
         problem("(file)", "cannot open the room file");
-        finish();
+        unreadable();
         return;
     }
     rapidjson::Document document;
@@ -90,13 +97,13 @@ void Kelmar::Room::loadRoom(const char* roomPath, TexturesByPath* texturesByPath
         problem("(file)", std::string("not valid JSON at offset ") +
                               std::to_string(document.GetErrorOffset()) + ": " +
                               rapidjson::GetParseError_En(document.GetParseError()));
-        finish();
+        unreadable();
         return;
     }
     const rapidjson::Value* roomMember = jsonMember(document, "room");
     if (!roomMember || !roomMember->IsObject()) {
         problem("room", "missing room object");
-        finish();
+        unreadable();
         return;
     }
     RoomLoad load{*this,          *roomMember,        roomsByName,     namedObjects,

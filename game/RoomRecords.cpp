@@ -90,22 +90,31 @@ void loadDoors(RoomLoad& load) {
             load.problem(member, "more than " + std::to_string(Room::maxDoors) + " doors; left out");
             break;
         }
-        const char* id = load.requiredString(element, "id", member);
-        if (!id) continue;
+        // Code trees count doors by position: a door left out keeps its place as one that cannot
+        // be passed, so the doors after it stay where the author counted them.
+        Kelmar::Door& door = room.doors[room.doorCount];
+        door = Kelmar::Door();
+        const char* standIn = "the door is left out and one that cannot be passed keeps its place";
+        const char* id = jsonString(element, "id");
+        if (!id) {
+            load.problem(member + ".id", std::string("missing text member; ") + standIn);
+            ++room.doorCount;
+            continue;
+        }
         Room* destination = nullptr;
         if (const rapidjson::Value* roomName = jsonMember(element, "room")) {
             auto found = roomName->IsString() ? load.rooms.find(roomName->GetString()) : load.rooms.end();
             if (found == load.rooms.end()) {
                 load.problem(member + ".room",
-                             roomName->IsString() ? "no room named \"" + std::string(roomName->GetString()) +
-                                                        "\"; the door is left out"
-                                                  : std::string("must be a room name; the door is left out"));
+                             (roomName->IsString()
+                                  ? "no room named \"" + std::string(roomName->GetString()) + "\""
+                                  : std::string("must be a room name")) +
+                                 "; " + standIn);
+                ++room.doorCount;
                 continue;
             }
             destination = found->second;
         }
-        Kelmar::Door& door = room.doors[room.doorCount];
-        door = Kelmar::Door();
         load.registerName(id, &door, member);
         door.open = jsonBool(element, "open");
         const rapidjson::Value* box = jsonMember(element, "roomChangeAABB");
@@ -129,13 +138,20 @@ void loadMechanisms(RoomLoad& load) {
                          "more than " + std::to_string(Room::maxMechanisms) + " mechanisms; left out");
             break;
         }
-        const char* id = load.requiredString(element, "id", member);
-        if (!id) continue;
         Kelmar::Mechanism& mechanism = room.mechanisms[room.mechanismCount];
         mechanism = Kelmar::Mechanism();
         mechanism.moving = false;
         mechanism.time = 0;
         mechanism.direction = 1;
+        // Counted by position like doors: a mechanism left out keeps its place, moving nothing.
+        const char* id = jsonString(element, "id");
+        if (!id) {
+            load.problem(
+                member + ".id",
+                "missing text member; the mechanism is left out and one that moves nothing keeps its place");
+            ++room.mechanismCount;
+            continue;
+        }
         room.loadMechanism(load.json, mechanism, id, load.transformIds);
         load.registerName(id, &mechanism, member);
         mechanism.position = vec3f(jsonFloat(element, "x"), jsonFloat(element, "y"), jsonFloat(element, "z"));
@@ -155,8 +171,15 @@ void loadCameraPaths(RoomLoad& load) {
     for (rapidjson::SizeType i = 0; i < list->Size(); ++i) {
         const rapidjson::Value& element = (*list)[i];
         const std::string member = RoomLoad::at("cameraPaths", i);
-        const char* id = load.requiredString(element, "id", member);
-        if (!id) continue;
+        // Counted by position like doors: a path left out keeps its place, with no waypoints.
+        const char* id = jsonString(element, "id");
+        if (!id) {
+            load.problem(
+                member + ".id",
+                "missing text member; the path is left out and one with no waypoints keeps its place");
+            room.cameraPaths.emplace_back();
+            continue;
+        }
         Kelmar::CameraPath cameraPath;
         if (const rapidjson::Value* waypoints = jsonArray(element, "waypoints")) {
             for (const rapidjson::Value& w : waypoints->GetArray()) {

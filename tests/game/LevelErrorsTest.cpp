@@ -222,3 +222,86 @@ TEST(LevelErrors, ProblemLinesNameFileMemberAndMessage) {
     LevelProblem p{"data/Kelmar/room2.json", "room.doors[1].room", "no room named \"cave\""};
     EXPECT_EQ(LevelReport::format(p), "data/Kelmar/room2.json: room.doors[1].room: no room named \"cave\"");
 }
+
+// A room file that cannot be read, does not parse or has no "room" object is read as a room whose
+// members are all absent: no records, bounds 0 and no entry fade.
+TEST(LevelErrors, UnreadableRoomHasZeroBoundsAndNoEntryFade) {
+    const struct {
+        std::string text; // empty: the file is missing
+        std::string member, fragment;
+    } cases[] = {
+        {R"({"room": {"left": 5, "right": 50, "staticObjects": [)", "(file)", "not valid JSON"},
+        {R"({"chamber": {"left": 5, "right": 50, "entryTransition": true}})", "room", "missing room object"},
+        {"", "(file)", "cannot open the room file"},
+    };
+    for (const auto& c : cases) {
+        LevelDir dir;
+        const std::string level = oneRoomLevel(dir, "");
+        if (c.text.empty())
+            fs::remove(dir.path("other.json"));
+        else
+            dir.write("other.json", c.text);
+        auto game = loadGame(level);
+        const Kelmar::Room& room = game->rooms[1];
+        EXPECT_TRUE(hasProblem(game->levelReport, c.member, c.fragment)) << listProblems(game->levelReport);
+        EXPECT_EQ(room.left, 0) << c.text;
+        EXPECT_EQ(room.right, 0) << c.text;
+        EXPECT_EQ(room.bottom, 0) << c.text;
+        EXPECT_EQ(room.top, 0) << c.text;
+        EXPECT_FALSE(room.entryTransition) << c.text;
+        EXPECT_EQ(room.staticObjectCount + room.doorCount + room.mechanismCount + room.staticColliderCount,
+                  0u);
+        EXPECT_EQ(game->rooms[0].right, 100) << "the other room loads as written";
+    }
+}
+
+// Code trees count doors, mechanisms and camera paths by their place in the room file. A record
+// left out for bad input keeps its place as an inert stand-in (a door that cannot be passed, a
+// mechanism that moves nothing, a path with no waypoints), so a tree reaching past it still acts
+// on the record the author counted.
+TEST(LevelErrors, LeftOutRecordsKeepThePlacesTreesCount) {
+    LevelDir dir;
+    const std::string tree =
+        R"({"func": "toggleDoor", "params": {"doorIndex": 2},
+            "ifTrue": {"func": "toggleMechanism", "params": {"mechanismIndex": 1},
+            "ifTrue": {"func": "launchCameraPath", "params": {"camerapathIndex": 1}}}})";
+    auto game = loadGame(oneRoomLevel(dir, R"("staticObjects": [],
+        "doors": [{"id": "gone", "room": "cave", "open": true, "roomChangeAABB": )" +
+                                               box + R"(},
+                  {"room": "other.json", "open": true},
+                  {"id": "d2", "room": "other.json", "roomChangeAABB": )" +
+                                               box + R"(}],
+        "mechanisms": [{"duration": 3}, {"id": "m1", "duration": 7}],
+        "cameraPaths": [{"duration": 1, "waypoints": [{}, {}]}, {"id": "p1", "duration": 9}], )" +
+                                               triggerWith(tree)));
+    Kelmar::Room& room = game->rooms[0];
+    const std::pair<const char*, const char*> reported[] = {{"room.doors[0].room", "no room named \"cave\""},
+                                                            {"room.doors[1].id", "missing"},
+                                                            {"room.mechanisms[0].id", "missing"},
+                                                            {"room.cameraPaths[0].id", "missing"}};
+    for (const auto& [member, fragment] : reported)
+        EXPECT_TRUE(hasProblem(game->levelReport, member, fragment)) << member << "\n"
+                                                                     << listProblems(game->levelReport);
+    EXPECT_EQ(game->levelReport.size(), std::size(reported)) << listProblems(game->levelReport);
+
+    ASSERT_EQ(room.doorCount, 3u);
+    ASSERT_EQ(room.mechanismCount, 2u);
+    ASSERT_EQ(room.cameraPaths.size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(room.doors[k].room, nullptr) << "stand-in door " << k << " cannot be passed";
+        EXPECT_FALSE(room.doors[k].open);
+    }
+    EXPECT_EQ(room.doors[2].room, &game->rooms[1]);
+    EXPECT_TRUE(room.mechanisms[0].objectGroups.empty());
+    EXPECT_EQ(room.mechanisms[0].duration, 0);
+    EXPECT_EQ(room.mechanisms[1].duration, 7);
+    EXPECT_TRUE(room.cameraPaths[0].waypoints.empty());
+    EXPECT_EQ(room.cameraPaths[1].duration, 9);
+
+    Kelmar::CodeTree::run(room.triggers[0].codeTree, game.get());
+    EXPECT_TRUE(room.doors[2].open);
+    EXPECT_FALSE(room.doors[0].open || room.doors[1].open);
+    EXPECT_TRUE(room.mechanisms[1].end);
+    EXPECT_FALSE(room.mechanisms[0].end);
+    EXPECT_EQ(game->currentCameraPath, &room.cameraPaths[1]);
+}
