@@ -1,5 +1,6 @@
 #include "DataFolder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -30,12 +31,15 @@ fs::path programFolder(const char* argv0) {
 } // namespace
 
 std::string enterDataFolder(const char* argv0) {
+    return enterDataFolder(programFolder(argv0), KELMAR_SOURCE_DIR);
+}
+
+std::string enterDataFolder(const fs::path& folder, const fs::path& sourceFolder) {
     std::error_code ec;
     fs::path here = fs::current_path(ec);
     if (holdsData(here)) return {};
 
     std::vector<fs::path> looked = {here};
-    fs::path folder = programFolder(argv0);
     if (!folder.empty()) {
         fs::path candidate = folder;
         for (int i = 0; i <= levelsAbove && !candidate.empty(); ++i) {
@@ -45,6 +49,8 @@ std::string enterDataFolder(const char* argv0) {
         }
         looked.push_back((folder / ".." / "share" / "kelmar").lexically_normal());
     }
+    if (!sourceFolder.empty() && std::find(looked.begin(), looked.end(), sourceFolder) == looked.end())
+        looked.push_back(sourceFolder);
     for (size_t i = 1; i < looked.size(); ++i) {
         if (holdsData(looked[i])) {
             fs::current_path(looked[i], ec);

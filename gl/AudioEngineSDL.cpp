@@ -1,3 +1,4 @@
+// OpenGL edition only: needs SDL.
 // The audio engine on SDL's audio subsystem: one output device playing silence.
 #include "AudioEngine.h"
 

@@ -1,3 +1,4 @@
+// OpenGL edition only: needs OpenGL.
 #include "GLExtensions.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// OpenGL edition only: needs OpenGL.
 #pragma once
 
 // The OpenGL functions beyond version 1.1 that the engine calls, as process-wide function

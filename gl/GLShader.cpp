@@ -1,3 +1,4 @@
+// OpenGL edition only: needs OpenGL.
 #include "GLShader.h"
 
 #include <cstdio>

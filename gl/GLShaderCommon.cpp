@@ -1,3 +1,4 @@
+// OpenGL and headless backends, no OpenGL here; the Direct3D 12 edition has its own (d3d12/).
 // The parts of Shader that do not touch the GPU: tables, lookups and reading the source
 // files. Both backends share them.
 #include "GLShader.h"

@@ -1,3 +1,4 @@
+// Shared with the Direct3D 12 edition: no OpenGL.
 #pragma once
 
 #include <cstddef>

@@ -1,8 +1,9 @@
+// Shared with the Direct3D 12 edition: no OpenGL.
 #pragma once
 
 #include "Object3D.h"
 #include "Quaternion.h"
-#include "Texture.h"
+#include <Texture.h> // the backend's, chosen by the include path
 #include "vec3f.h"
 
 // Where an object stands: position, scale and orientation. Object groups move these.

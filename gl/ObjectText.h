@@ -1,9 +1,10 @@
+// Shared with the Direct3D 12 edition: no OpenGL.
 #pragma once
 
 #include <cstdint>
 
 #include "Object3D.h"
-#include "Texture.h"
+#include <Texture.h> // the backend's, chosen by the include path
 #include "World.h"
 
 // A string as a mesh of textured quads, one per character, sampling a bitmap font laid out as a

@@ -1,3 +1,4 @@
+// OpenGL edition only: needs OpenGL.
 #include "Renderer.h"
 
 #include "GLExtensions.h"

@@ -1,3 +1,4 @@
+// OpenGL edition only: needs SDL and OpenGL.
 #include "Shell.h"
 
 #include <SDL.h>

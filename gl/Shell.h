@@ -1,3 +1,4 @@
+// OpenGL edition only: the SDL + OpenGL shell.
 #pragma once
 
 #include <functional>

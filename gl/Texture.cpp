@@ -1,3 +1,4 @@
+// OpenGL and headless backends, no OpenGL here; the Direct3D 12 edition has its own (d3d12/).
 #include "Texture.h"
 
 #include <cstring>

@@ -1,9 +1,12 @@
+// OpenGL and headless backends, no OpenGL here; the Direct3D 12 edition has its own (d3d12/).
 #pragma once
 
-// The Direct3D 12 edition has its own Texture; files of this folder find this header first.
+// The Direct3D 12 build puts d3d12/ first on the include path, as for Renderer.h and GLShader.h.
+// Files of this folder include this header as <Texture.h>: with quotes the compiler would look
+// in their own folder first and pick this one even there.
 #ifdef KELMAR_D3D12
-#include "../d3d12/Texture.h"
-#else
+#error "gl/Texture.h in the Direct3D 12 build: include it as <Texture.h> so that d3d12/Texture.h is found"
+#endif
 
 #include "Image.h"
 
@@ -74,5 +77,3 @@ public:
     unsigned short getWidth() const { return width; }
     unsigned short getHeight() const { return height; }
 };
-
-#endif

@@ -1,3 +1,4 @@
+// OpenGL edition only: needs OpenGL.
 // OpenGL side of Texture: upload, filtering, wrapping and binding.
 #include "Texture.h"
 

@@ -1,3 +1,4 @@
+// OpenGL edition only: needs SDL and OpenGL.
 #include "glwindow.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// OpenGL edition only: the SDL + OpenGL window.
 #pragma once
 
 #include <cstdint>

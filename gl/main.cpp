@@ -1,3 +1,4 @@
+// OpenGL edition only: needs SDL and OpenGL.
 // kelmargl: the underwater game in its window.
 #include <string>
 

@@ -108,22 +108,21 @@ TEST_F(ReplayTrace, ALevelThatCannotBeLoadedStopsTheStartWithItsErrors) {
     fs::remove_all(broken);
 }
 
-TEST_F(ReplayTrace, FindsTheDataFolderFromElsewhereOrSaysWhereItLooked) {
-    // Started from an empty folder, the program finds the project's data/ above itself.
+// The message listing the places looked at when none holds data/ is checked in DataFolderTest.
+TEST_F(ReplayTrace, FindsTheDataFolderFromElsewhere) {
+    // Started from an empty folder, the program finds the project's data/ above itself (or, built
+    // outside the project, in the source tree it was built from).
     fs::path empty = fs::temp_directory_path() / ("kelmar-nodata-" + std::to_string(::getpid()));
     fs::create_directories(empty);
     EXPECT_EQ(runReplay(REPLAY_HEADLESS, empty.string(), "--frames 2"), 0)
         << readText((empty / "replay.log").string());
 
-    // A copy of the program far from any data/ gives up with the places it tried.
+    // A copy of the program far from any data/ still finds the source tree's.
     fs::path lonely = empty / "bin";
     fs::create_directories(lonely);
     fs::copy_file(REPLAY_HEADLESS, lonely / "kelmar-replay-headless");
-    EXPECT_EQ(runReplay((lonely / "kelmar-replay-headless").string(), empty.string(), "--frames 2"), 1);
-    std::string output = readText((empty / "replay.log").string());
-    EXPECT_NE(output.find("Cannot find the game's data folder \"data/\"; looked in"), std::string::npos)
-        << output;
-    EXPECT_NE(output.find(lonely.string()), std::string::npos) << output;
+    EXPECT_EQ(runReplay((lonely / "kelmar-replay-headless").string(), empty.string(), "--frames 2"), 0)
+        << readText((empty / "replay.log").string());
     fs::remove_all(empty);
 }
 
