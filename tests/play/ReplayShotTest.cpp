@@ -116,7 +116,9 @@ TEST_F(ReplayShots, APausedFrameShowsThePictureLastDrawn) {
     EXPECT_FALSE(readText((folder / "drawn.png").string()).empty());
 }
 
-// kelmargl's start-up failures, shown on standard error when no message box can be shown.
+// kelmargl's start-up failures, shown on standard error when no message box can be shown. (A
+// kelmargl far from any data/ still finds the source tree's, so the message of a missing data
+// folder is checked in DataFolderTest.)
 TEST_F(ReplayShots, KelmarglFailsAtStartWithAMessageAndStatus1) {
     const std::string run = "env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ";
     fs::path broken =
@@ -130,18 +132,6 @@ TEST_F(ReplayShots, KelmarglFailsAtStartWithAMessageAndStatus1) {
         output.find(
             "An error occurred: Could not initialize the application\ndata/Kelmar/level.json: (file): "),
         std::string::npos)
-        << output;
-
-    fs::path lonely = broken / "bin";
-    fs::create_directories(lonely);
-    fs::copy_file(KELMARGL, lonely / "kelmargl");
-    fs::remove_all(broken / "data");
-    status = std::system(("cd '" + broken.string() + "' && " + run + "bin/kelmargl > out.log 2>&1").c_str());
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    output = readText((broken / "out.log").string());
-    EXPECT_NE(output.find("An error occurred: Cannot find the game's data folder \"data/\"; looked in " +
-                          broken.string()),
-              std::string::npos)
         << output;
     fs::remove_all(broken);
 }
