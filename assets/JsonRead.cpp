@@ -1,5 +1,6 @@
 #include "JsonRead.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -47,4 +48,12 @@ bool readWholeFile(const std::string& path, std::string& content) {
     buffer << in.rdbuf();
     content = buffer.str();
     return true;
+}
+
+std::string lineAndColumn(const std::string& text, size_t offset) {
+    offset = std::min(offset, text.size());
+    const size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
+    const size_t lineStart = offset == 0 ? std::string::npos : text.rfind('\n', offset - 1);
+    const size_t column = lineStart == std::string::npos ? offset + 1 : offset - lineStart;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }

@@ -21,5 +21,8 @@ const char* jsonString(const rapidjson::Value& object, const char* name);
 // tell a missing index from index 0.
 int64_t jsonIndex(const rapidjson::Value& object, const char* name);
 
+// "line L, column C" of a byte offset in a text, for parse errors people can find.
+std::string lineAndColumn(const std::string& text, size_t offset);
+
 // Reads a whole file; false when it cannot be opened.
 bool readWholeFile(const std::string& path, std::string& content);

@@ -296,8 +296,10 @@ void Kelmar::Room::loadCodeTreeParams(const rapidjson::Value& nodeValue, CodeTre
         }
     }
 
-    // An index member: a JSON integer within the table's capacity.
-    auto index = [&](const char* key, size_t capacity, unsigned& out) {
+    // An index member: a JSON integer. Past a door or mechanism table it is reported once every
+    // room is loaded, with the count of records the target room then has; camera paths are
+    // this room's and already counted.
+    auto index = [&](const char* key, unsigned& out) {
         const rapidjson::Value* v = jsonMember(*params, key);
         const std::string where = paramsMember + "." + key;
         if (!v) {
@@ -308,26 +310,27 @@ void Kelmar::Room::loadCodeTreeParams(const rapidjson::Value& nodeValue, CodeTre
             problem(where, "must be a non-negative integer; a run stops at this node");
             return false;
         }
-        if (v->GetUint() >= capacity) {
-            problem(where, std::to_string(v->GetUint()) + " is past the end of the table (" +
-                               std::to_string(capacity) + " entries); a run stops at this node");
-            return false;
-        }
         out = v->GetUint();
         return true;
     };
 
     unsigned i = 0;
     if (mechanismInThisRoom || mechanismAnyRoom) {
-        if (!index("mechanismIndex", maxMechanisms, i)) return;
-        node.setData(&target->mechanisms[i], 4, true);
+        if (!index("mechanismIndex", i)) return;
         codeTreeTargets.push_back({target, false, i, paramsMember + ".mechanismIndex"});
+        if (i < maxMechanisms) node.setData(&target->mechanisms[i], 4, true);
     } else if (door) {
-        if (!index("doorIndex", maxDoors, i)) return;
-        node.setData(&target->doors[i], 4, true);
+        if (!index("doorIndex", i)) return;
         codeTreeTargets.push_back({target, true, i, paramsMember + ".doorIndex"});
+        if (i < maxDoors) node.setData(&target->doors[i], 4, true);
     } else if (cameraPath) {
-        if (!index("camerapathIndex", cameraPaths.size(), i)) return;
+        if (!index("camerapathIndex", i)) return;
+        if (i >= cameraPaths.size()) {
+            problem(paramsMember + ".camerapathIndex",
+                    std::to_string(i) + " is past the " + std::to_string(cameraPaths.size()) +
+                        " camera paths of this room; a run stops at this node");
+            return;
+        }
         node.setData(&cameraPaths[i], 4, true);
     } else {
         const char* colliderId = jsonString(*params, "colliderId");
@@ -356,8 +359,11 @@ void Kelmar::Room::checkCodeTreeTargets(RoomsByName& roomsByName) {
     for (const CodeTreeTarget& t : codeTreeTargets) {
         const unsigned count = t.door ? t.room->doorCount : t.room->mechanismCount;
         if (t.index < count) continue;
+        // Within the table the node reaches an unused entry and changes nothing that is played.
+        const unsigned capacity = t.door ? maxDoors : maxMechanisms;
         problem(t.member, std::to_string(t.index) + " is past the " + std::to_string(count) + " " +
-                              (t.door ? "doors" : "mechanisms") + " of room \"" +
-                              nameOfRoom(t.room, roomsByName) + "\"");
+                              (t.door ? "doors" : "mechanisms") + " of room \"" + nameOfRoom(t.room, roomsByName) +
+                              (t.index >= capacity ? "\"; a run stops at this node"
+                                                   : "\"; the node changes nothing that is played"));
     }
 }

@@ -54,8 +54,7 @@ void Kelmar::loadLevel(const char* path) {
     rapidjson::Document document;
     document.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(content.c_str());
     if (document.HasParseError()) {
-        problem("(file)", std::string("not valid JSON at offset ") +
-                              std::to_string(document.GetErrorOffset()) + ": " +
+        problem("(file)", "not valid JSON at " + lineAndColumn(content, document.GetErrorOffset()) + ": " +
                               rapidjson::GetParseError_En(document.GetParseError()));
         return stop();
     }

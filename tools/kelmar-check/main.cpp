@@ -1,9 +1,11 @@
-// kelmar-check: loads a level the way the game does, without a GPU, and lists every problem
-// of its files (file, JSON member, what is wrong).
+// kelmar-check: reads a level strictly (JSON syntax, the schemas in data/schema, and what
+// the schemas cannot say), loads it the way the game does, without a GPU, and lists every
+// problem of its files (file, JSON member, what is wrong).
 //
 //   kelmar-check [LEVEL]                          problems, one per line, and a summary
 //   kelmar-check --json [LEVEL]                   one JSON object: counts per room and the problems
 //   kelmar-check --write-room NAME OUTPUT [LEVEL] writes room NAME back with the room writer
+//                                                 and lists what the written room loses
 //   --verbose (with the first or third form)      also prints the loaders' console lines, as
 //                                                 the game does (room load times ...)
 //
@@ -11,7 +13,10 @@
 // Exit status: 0 when the level has no problem, 1 when it has any, 2 for a bad command line.
 
 #include "Diagnostics.h"
+#include "JsonRead.h"
 #include "Kelmar.h"
+#include "LevelLint.h"
+#include "WriterLosses.h"
 
 #include <algorithm>
 #include <iostream>
@@ -25,6 +30,34 @@
 namespace {
 
 const char* const defaultLevel = "data/Kelmar/level.json";
+const char* const schemaFolder = "data/schema";
+
+// The strict reading's problems first, then the loader's for members the strict reading did
+// not name. Where both name a member the strict words win (they say what the file should hold),
+// except for a missing member, where the loader says what it then leaves out.
+std::vector<LevelProblem> mergedProblems(const std::vector<LintProblem>& strict, const LevelReport& game) {
+    auto sameMember = [](const LevelProblem& a, const LevelProblem& b) {
+        return a.file == b.file && a.member == b.member;
+    };
+    std::vector<LevelProblem> merged;
+    for (const LintProblem& s : strict) {
+        bool saidByGame = false;
+        for (const LevelProblem& g : game.problems)
+            saidByGame = saidByGame || sameMember(s.problem, g);
+        if (!(s.gameSaysItBetter && saidByGame)) merged.push_back(s.problem);
+    }
+    for (const LevelProblem& g : game.problems) {
+        bool said = false;
+        for (const LintProblem& s : strict)
+            said = said || (!s.gameSaysItBetter && sameMember(s.problem, g));
+        // A file that is not JSON at all is said once, with its line and column.
+        if (g.member == "(file)" && g.message.rfind("not valid JSON", 0) == 0)
+            for (const LevelProblem& m : merged)
+                said = said || sameMember(m, g);
+        if (!said) merged.push_back(g);
+    }
+    return merged;
+}
 
 int usage() {
     std::cerr << "usage: kelmar-check [--verbose] [--json] [LEVEL]\n"
@@ -51,7 +84,7 @@ std::string nameOfSlot(const Kelmar& game, const Kelmar::Room* room) {
     return "";
 }
 
-void printJson(const Kelmar& game, const std::string& level) {
+void printJson(const Kelmar& game, const std::string& level, const std::vector<LevelProblem>& problems) {
     rapidjson::StringBuffer buffer;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buffer);
     w.SetIndent(' ', 2);
@@ -110,7 +143,7 @@ void printJson(const Kelmar& game, const std::string& level) {
 
     w.Key("errors");
     w.StartArray();
-    for (const LevelProblem& p : game.levelReport.problems) {
+    for (const LevelProblem& p : problems) {
         w.StartObject();
         w.Key("file");
         w.String(p.file.c_str());
@@ -154,6 +187,10 @@ int main(int argc, char** argv) {
     setDiagnosticsEnabled(verbose);
     game->loadLevel(level.c_str());
 
+    const std::vector<LintProblem> strict = lintLevel(level, schemaFolder);
+
+    std::vector<LevelProblem> losses;
+    bool written = false;
     if (!writeRoom.empty()) {
         auto room = game->roomsByName.find(writeRoom);
         if (room == game->roomsByName.end()) {
@@ -162,22 +199,36 @@ int main(int argc, char** argv) {
             Kelmar::TexturesByPath textures;
             Kelmar::DisplayablesByName displayables;
             game->levelTables(level.c_str(), textures, displayables);
-            room->second->toJson(writeOutput.c_str(), &textures, &displayables, game->roomsByName,
-                                 &game->levelReport);
+            written = room->second->toJson(writeOutput.c_str(), &textures, &displayables, game->roomsByName,
+                                           &game->levelReport);
+            if (written) {
+                std::string content;
+                rapidjson::Document source;
+                if (readWholeFile(room->second->path, content))
+                    source.Parse<rapidjson::kParseStopWhenDoneFlag>(content.c_str());
+                const rapidjson::Value* R = source.HasParseError() ? nullptr : jsonMember(source, "room");
+                if (R) losses = writerLosses(room->second->path, *R);
+            }
         }
     }
 
-    const size_t problems = game->levelReport.size();
+    const std::vector<LevelProblem> all = mergedProblems(strict, game->levelReport);
+    const size_t problems = all.size();
     if (json) {
-        printJson(*game, level);
+        printJson(*game, level, all);
     } else {
-        for (const LevelProblem& p : game->levelReport.problems)
+        for (const LevelProblem& p : all)
+            std::cout << LevelReport::format(p) << "\n";
+        for (const LevelProblem& p : losses)
             std::cout << LevelReport::format(p) << "\n";
         std::cout << "kelmar-check: " << level << ": " << game->roomsByName.size() << " rooms, "
                   << (problems ? std::to_string(problems) + (problems == 1 ? " problem" : " problems")
                                : std::string("no problems"));
-        if (!writeRoom.empty() && problems == 0)
-            std::cout << "; room " << writeRoom << " written to " << writeOutput;
+        if (written)
+            std::cout << "; room " << writeRoom << " written to " << writeOutput
+                      << (losses.empty() ? ""
+                                         : ", without the " + std::to_string(losses.size()) +
+                                               " parts listed above (the room writer leaves them out)");
         std::cout << std::endl;
     }
     return problems ? 1 : 0;
