@@ -40,7 +40,7 @@ std::vector<LevelProblem> writerLosses(const std::string& file, const Value& R) 
     if (!fixed.Empty())
         lose("room.staticCollisionsSet",
              std::to_string(fixed.Size()) +
-                 " static colliders are not written: the written room has no water box, no walls and no "
+                 " static collider(s) not written: the written room has no water box, no walls and no "
                  "collision mesh, and its wall and floor objects generate no colliders");
     const Value& toggleable = jsonArrayOrEmpty(R, "toggleableCollisionsSet");
     bool toggles = false;
@@ -92,12 +92,14 @@ std::vector<LevelProblem> writerLosses(const std::string& file, const Value& R) 
             }
     }
 
-    // Records renamed by the writer: what other files call them by name stops matching.
-    for (const char* section : {"doors", "mechanisms", "cameraPaths", "codeTrees"}) {
-        const Value& list = jsonArrayOrEmpty(R, section);
-        if (!list.Empty())
-            lose(std::string("room.") + section,
-                 "ids are written as generated names (door0, door0mechanism, camerapath0, trigger0code ...)");
-    }
+    // Records renamed by the writer: names in notes or other tools stop matching.
+    std::string renamed;
+    for (const char* section : {"doors", "mechanisms", "cameraPaths", "codeTrees"})
+        if (!jsonArrayOrEmpty(R, section).Empty())
+            renamed += std::string(renamed.empty() ? "" : ", ") + section;
+    if (!renamed.empty())
+        lose("room", "the ids of " + renamed +
+                         " are written as generated names (door0, door0mechanism, "
+                         "camerapath0, trigger0code ...)");
     return losses;
 }
