@@ -159,6 +159,7 @@ CodeTree* CodeTree::call(Kelmar* game) {
 }
 
 void CodeTree::run(CodeTree* root, Kelmar* game) {
+    if (root) game->frameEvents.treesRun.push_back(root);
     for (CodeTree* node = root; node;)
         node = node->call(game);
 }
@@ -223,6 +224,7 @@ void Kelmar::Room::loadCodeTree(const rapidjson::Value& roomValue, CodeTree*& ou
             CodeTree* root = &codeTreeNodes[codeTreeNodeCount++];
             *root = loadCodeTreeCode(*code, roomsByName, namedObjects, member);
             out = root;
+            codeTreeIds.push_back({root, id});
             return;
         }
     }

@@ -295,6 +295,8 @@ public:
         };
         std::vector<CodeTreeTarget> codeTreeTargets;
         void checkCodeTreeTargets(RoomsByName& roomsByName);
+        // The id each built tree was built from, by root node, for traces of a run.
+        std::vector<std::pair<const CodeTree*, std::string>> codeTreeIds;
 
         // ---- emptying and decoration ----
         void roomDefault(float left, float right, float bottom, float top);
@@ -388,6 +390,17 @@ public:
     Collider colliders[maxFrameColliders];
     // The smoothed camera up, kept from the first rendered frame on (resets keep it too).
     std::optional<vec3f> oldSwimmerUp;
+    // The level reset() loads; a tool may point it at another level file.
+    std::string levelPath = "data/Kelmar/level.json";
+
+    // What the last prepare did that the room's state does not show, for traces of a run:
+    // the triggers the swimmer entered (indices in the current room's table) and the trees
+    // run from their root (levers, collectibles, triggers; not the resumed coroutines).
+    struct FrameEvents {
+        std::vector<unsigned> triggersEntered;
+        std::vector<const CodeTree*> treesRun;
+    };
+    FrameEvents frameEvents;
 
     Kelmar() { app = this; }
 
@@ -401,6 +414,10 @@ public:
 
     // ---- level ----
     void loadLevel(const char* path);
+    // Puts the swimmer in a room at a position (the room's frame) facing a heading, the yaw in
+    // degrees (0 faces -y, 90 faces +x, 180 +y, 270 -x), as if it had just arrived: the camera
+    // trail starts again and triggers count from this position.
+    void startIn(Room* room, const vec3f& position, float headingDegrees);
     // A texture's "wrapMode" text: "repeat", "clampToEdge", "clampToBorder", else mirrored repeat.
     static Texture::TextureRepeatMode wrapModeFromText(const char* text);
     // The level's path → texture and name → displayable tables of the last load, rebuilt from

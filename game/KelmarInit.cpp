@@ -7,7 +7,6 @@
 
 namespace {
 
-const char* const levelPath = "data/Kelmar/level.json";
 
 using Uniforms = std::initializer_list<Shader::UniformLayout>;
 
@@ -149,7 +148,7 @@ bool Kelmar::init() {
 void Kelmar::reset() {
     // A path of the previous load would point at a released record.
     currentCameraPath = nullptr;
-    loadLevel(levelPath);
+    loadLevel(levelPath.c_str());
     for (unsigned i = 0; i < maxRooms; ++i)
         rooms[i].seed = i < 8 ? 100 * static_cast<int32_t>(i + 1) : 40;
     swimmer.body.init(0, 0, 0, &swimmerMesh, &wallTexture);

@@ -17,9 +17,9 @@ void Kelmar::loadLevel(const char* path) {
     levelReport.clear();
     // Paths of the previous load are about to be released.
     currentCameraPath = nullptr;
-    const std::string levelPath = path ? path : "";
+    const std::string levelFile = path ? path : "";
     auto problem = [&](const std::string& member, const std::string& message) {
-        levelReport.add(levelPath, member, message);
+        levelReport.add(levelFile, member, message);
     };
 
     TexturesByPath texturesByPath;
@@ -47,7 +47,7 @@ void Kelmar::loadLevel(const char* path) {
     };
 
     std::string content;
-    if (!readWholeFile(levelPath, content)) {
+    if (!readWholeFile(levelFile, content)) {
         problem("(file)", "cannot open the level file");
         return stop();
     }
@@ -178,8 +178,8 @@ void Kelmar::loadLevel(const char* path) {
     }
 
     // Room files live next to the level file; they load in ascending name order.
-    const size_t slash = levelPath.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : levelPath.substr(0, slash + 1);
+    const size_t slash = levelFile.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : levelFile.substr(0, slash + 1);
     for (auto& [name, room] : roomsByName)
         room->loadRoom((folder + name).c_str(), &texturesByPath, &displayablesByName, roomsByName,
                        namedObjects, &levelReport, &unsavableCaches);

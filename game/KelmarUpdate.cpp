@@ -30,7 +30,19 @@ bool pressed(bool down, bool& latch) {
 
 } // namespace
 
+void Kelmar::startIn(Room* room, const vec3f& position, float headingDegrees) {
+    currentRoom = room;
+    swimmer.position = swimmer.previousPosition = position;
+    // The heading is where the steering integrates from: yaw = -turnRate * steering.x.
+    steering.x = -headingDegrees / turnRate;
+    swimmer.yaw = std::fmod(std::fmod(headingDegrees, 360.0f) + 360.0f, 360.0f);
+    trail.clear();
+    if (!topBorderMesh.points.empty()) updateTopBorderMesh();
+}
+
 void Kelmar::prepare(float dt) {
+    frameEvents.triggersEntered.clear();
+    frameEvents.treesRun.clear();
     if (currentRoom == nullptr) return;
 
     for (Seaweed& s : currentRoom->seaweeds)
@@ -188,8 +200,10 @@ void Kelmar::prepare(float dt) {
     for (unsigned i = 0; i < R.triggerCount; ++i) {
         Trigger& t = R.triggers[i];
         if (t.aabb.containsPoint(p - t.position) &&
-            !t.aabb.containsPoint(swimmer.previousPosition - t.position))
+            !t.aabb.containsPoint(swimmer.previousPosition - t.position)) {
+            frameEvents.triggersEntered.push_back(i);
             CodeTree::run(t.codeTree, this);
+        }
     }
 
     for (unsigned i = 0; i < R.leverCount; ++i) {

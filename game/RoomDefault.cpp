@@ -42,6 +42,7 @@ void Kelmar::Room::roomDefault(float newLeft, float newRight, float newBottom, f
     // The groups above pointed into these; nothing refers to them any more.
     childGroups.clear();
     codeTreeTargets.clear();
+    codeTreeIds.clear();
 }
 
 void Kelmar::Room::randomSeaweed() {

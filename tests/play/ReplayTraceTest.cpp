@@ -32,9 +32,11 @@ TEST_F(ReplayTrace, WritesOneLinePerFrameWithTheGameState) {
     auto lines = readTrace((folder / "trace.jsonl").string());
     ASSERT_EQ(lines.size(), 100u);
 
-    const char* keys[] = {"frame",           "clock",          "room",       "position", "yaw",
-                          "pitch",           "charge",         "speed",      "keys",     "transitioning",
-                          "entryTransition", "transitionTime", "cameraPath", "help",     "paused"};
+    const char* keys[] = {
+        "frame",     "clock",           "room",           "position",      "yaw",        "pitch",
+        "charge",    "speed",           "keys",           "transitioning", "mechanisms", "levers",
+        "doors",     "entryTransition", "transitionTime", "cameraPath",    "help",       "paused",
+        "colliders", "triggers",        "codeTrees"};
     for (size_t i = 0; i < lines.size(); ++i) {
         ASSERT_TRUE(lines[i].IsObject()) << "line " << i;
         EXPECT_EQ(lines[i].MemberCount(), std::size(keys));
@@ -81,6 +83,10 @@ TEST_F(ReplayTrace, BadArgumentsAndScriptsAreRefusedWithOneLine) {
         {nullptr, "--dt 0.02", "--frames is required"},
         {nullptr, "--frames 3 --dt -1", "--dt: \"-1\" is not a positive number of seconds"},
         {nullptr, "--frames 3 --bogus", "unknown option \"--bogus\""},
+        {nullptr, "--frames 3 --start-room cave.json",
+         "the level has no room \"cave.json\" (next.json, start.json)"},
+        {nullptr, "--frames 3 --start-room start.json --at 1,2", "--at: \"1,2\" is not X,Y,Z"},
+        {nullptr, "--frames 3 --heading 90", "--at and --heading go with --start-room"},
         {nullptr, "--frames 3 --shot 2:x.png", "--shot needs the OpenGL backend"},
         {nullptr, "--frames 3 --shot 12", "--shot: \"12\" is not FRAME:PATH"},
         {nullptr, "--frames 3 --shot x:a.png", "--shot: \"x:a.png\" is not FRAME:PATH"},
@@ -95,6 +101,59 @@ TEST_F(ReplayTrace, BadArgumentsAndScriptsAreRefusedWithOneLine) {
         EXPECT_EQ(replay(c.arguments), 2);
         EXPECT_NE(log().find(c.message), std::string::npos) << log();
     }
+}
+
+TEST_F(ReplayTrace, HelpListsTheOptions) {
+    EXPECT_EQ(replay("--help"), 0);
+    for (const char* option : {"--level", "--start-room", "--at", "--heading", "--no-help", "--trace"})
+        EXPECT_NE(log().find(option), std::string::npos) << option;
+}
+
+// Another level, begun in a chosen room and place: the trace shows the room's logic at work
+// (a lever pulled, its tree run; a trigger entered, its tree and camera path started).
+TEST_F(ReplayTrace, ARoomIsPlayedFromAChosenPlaceWithItsLogicTraced) {
+    fs::create_directories(folder / "tests/game/fixtures");
+    fs::copy_file(fs::path(KELMAR_SOURCE_DIR) / "tests/game/fixtures/tri.json",
+                  folder / "tests/game/fixtures/tri.json", fs::copy_options::overwrite_existing);
+    fs::copy(fs::path(KELMAR_SOURCE_DIR) / "tests/game/fixtures/mistakes", folder / "mistakes",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const std::string level = "--dt 0.02 --level mistakes/level.json --start-room a.json --no-help ";
+
+    writeText((folder / "lever.txt").string(), "0 LeftCtrl down\n3 LeftCtrl up\n");
+    ASSERT_EQ(replay(level + "--frames 40 --at 5,5,-10 --script lever.txt --trace lever.jsonl"), 0) << log();
+    auto lines = readTrace((folder / "lever.jsonl").string());
+    ASSERT_EQ(lines.size(), 40u);
+    EXPECT_STREQ(lines[0]["room"].GetString(), "a.json");
+    EXPECT_FALSE(lines[0]["help"].GetBool());
+    EXPECT_EQ(lines[0]["position"][1].GetFloat(), 5);
+    EXPECT_TRUE(lines[1]["levers"][0]["moving"].GetBool());
+    int ran = -1;
+    for (size_t f = 0; f < lines.size() && ran < 0; ++f)
+        if (lines[f]["codeTrees"].Size() == 1) ran = static_cast<int>(f);
+    ASSERT_GE(ran, 0) << "the lever's tree never ran";
+    EXPECT_STREQ(lines[ran]["codeTrees"][0].GetString(), "openGate");
+    EXPECT_FALSE(lines[ran]["levers"][0]["moving"].GetBool());
+    // Without the red key the tree stops at its first node: the gate stays, its bars too.
+    EXPECT_FALSE(lines.back()["mechanisms"][0]["moving"].GetBool());
+    EXPECT_TRUE(lines.back()["colliders"][0].GetBool());
+    EXPECT_TRUE(lines.back()["doors"][0].GetBool());
+
+    writeText((folder / "swim.txt").string(), "0 Space down\n25 Space up\n");
+    ASSERT_EQ(replay(level + "--frames 60 --at 25,21,-10 --heading 180 --script swim.txt --trace swim.jsonl"),
+              0)
+        << log();
+    lines = readTrace((folder / "swim.jsonl").string());
+    int entered = -1;
+    for (size_t f = 0; f < lines.size(); ++f)
+        if (lines[f]["triggers"].Size() > 0) {
+            EXPECT_EQ(entered, -1) << "the trigger fires once, on entry";
+            entered = static_cast<int>(f);
+        }
+    ASSERT_GE(entered, 0) << "the swimmer never entered the trigger";
+    EXPECT_EQ(lines[entered]["triggers"][0].GetUint(), 0u);
+    EXPECT_STREQ(lines[entered]["codeTrees"][0].GetString(), "fly");
+    EXPECT_EQ(lines[entered]["cameraPath"].GetInt(), 0);
+    EXPECT_TRUE(lines[entered - 1]["cameraPath"].IsNull());
 }
 
 TEST_F(ReplayTrace, ALevelThatCannotBeLoadedStopsTheStartWithItsErrors) {

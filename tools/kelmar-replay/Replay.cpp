@@ -31,8 +31,29 @@
 namespace {
 
 const char* const usage =
-    "usage: kelmar-replay [--headless] [--dt SECONDS] [--frames N] [--script FILE] [--shot FRAME:PATH]... "
-    "[--trace PATH]";
+    "usage: kelmar-replay --frames N [--headless] [--dt SECONDS] [--script FILE] [--shot FRAME:PATH]...\n"
+    "                     [--trace PATH] [--level PATH] [--start-room NAME [--at X,Y,Z] [--heading DEG]]\n"
+    "                     [--no-help]";
+
+const char* const help =
+    "Plays the game with a fixed time step and a scripted keyboard.\n"
+    "\n"
+    "  --frames N          frames to play (required)\n"
+    "  --headless          no window and no GPU (game logic only; no --shot)\n"
+    "  --dt SECONDS        the time step of every frame (default 0.016)\n"
+    "  --script FILE       key timeline: lines \"FRAME KEY down|up\" (keys: Space, LeftCtrl, F1, F4,\n"
+    "                      Left, Right, Up, Down, Escape); '#' starts a comment line\n"
+    "  --shot FRAME:PATH   writes the picture of that frame as a PNG (repeatable)\n"
+    "  --trace PATH        one JSON line per frame: room, swimmer, keys, door passage, camera path,\n"
+    "                      and the current room's mechanisms, levers, doors, toggleable colliders,\n"
+    "                      the triggers entered and the code trees run in that frame\n"
+    "  --level PATH        plays another level file (default data/Kelmar/level.json)\n"
+    "  --start-room NAME   begins in that room of the level's list instead of the first, at the\n"
+    "                      place the first door into it leads to (or the game's start, 25,25,-5)\n"
+    "  --at X,Y,Z          ... or at this position, in the room's frame\n"
+    "  --heading DEG       facing this yaw: 0 faces -y, 90 +x, 180 +y, 270 -x (default 0)\n"
+    "  --no-help           does not show the controls picture of the first seconds\n"
+    "  --help              this text\n";
 
 // A key of the script: one of the pad's keys, or Escape (the window's pause).
 struct ScriptKey {
@@ -107,7 +128,28 @@ struct Options {
     std::string script;
     std::multimap<unsigned, std::string> shots;
     std::string trace;
+    std::string level;
+    std::string startRoom;
+    bool atGiven = false;
+    vec3f at;
+    float heading = 0;
+    bool noHelp = false;
+    bool help = false;
 };
+
+// "X,Y,Z" as three finite numbers.
+bool parsePosition(const std::string& text, vec3f& out) {
+    float v[3];
+    const char* p = text.c_str();
+    for (int i = 0; i < 3; ++i) {
+        char* end = nullptr;
+        v[i] = std::strtof(p, &end);
+        if (end == p || !std::isfinite(v[i]) || *end != (i < 2 ? ',' : '\0')) return false;
+        p = end + 1;
+    }
+    out = vec3f(v[0], v[1], v[2]);
+    return true;
+}
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -157,6 +199,30 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.shots.emplace(static_cast<unsigned>(f), v.substr(colon + 1));
         } else if (a == "--trace") {
             if (!value(o.trace)) return false;
+        } else if (a == "--level") {
+            if (!value(o.level)) return false;
+        } else if (a == "--start-room") {
+            if (!value(o.startRoom)) return false;
+        } else if (a == "--at") {
+            if (!value(v)) return false;
+            if (!parsePosition(v, o.at)) {
+                error = "--at: \"" + v + "\" is not X,Y,Z";
+                return false;
+            }
+            o.atGiven = true;
+        } else if (a == "--heading") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            o.heading = std::strtof(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !std::isfinite(o.heading)) {
+                error = "--heading: \"" + v + "\" is not a number of degrees";
+                return false;
+            }
+        } else if (a == "--no-help") {
+            o.noHelp = true;
+        } else if (a == "--help") {
+            o.help = true;
+            return true;
         } else {
             error = "unknown option \"" + a + "\"";
             return false;
@@ -164,6 +230,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     if (!o.framesGiven) {
         error = "--frames is required";
+        return false;
+    }
+    if ((o.atGiven || o.heading != 0) && o.startRoom.empty()) {
+        error = "--at and --heading go with --start-room";
         return false;
     }
     return true;
@@ -186,6 +256,46 @@ void text(std::string& out, const std::string& s) {
         out += c;
     }
     out += '"';
+}
+
+void mechanismState(std::string& l, const Kelmar::Mechanism& m) {
+    l += "{\"time\": ";
+    number(l, m.time);
+    l += ", \"moving\": ";
+    l += m.moving ? "true" : "false";
+    l += ", \"end\": ";
+    l += m.end ? "true" : "false";
+    l += "}";
+}
+
+// The current room's logic after the frame: mechanisms and levers (time, moving, at the end),
+// doors (open), toggleable colliders (active), and what the frame set off: the triggers
+// entered and the code trees run, by id.
+void roomLogic(std::string& l, const Kelmar& game, const Kelmar::Room& r) {
+    auto list = [&](const char* key, unsigned count, auto item) {
+        l += std::string(", \"") + key + "\": [";
+        for (unsigned i = 0; i < count; ++i) {
+            if (i) l += ", ";
+            item(i);
+        }
+        l += "]";
+    };
+    list("mechanisms", r.mechanismCount, [&](unsigned i) { mechanismState(l, r.mechanisms[i]); });
+    list("levers", r.leverCount, [&](unsigned i) { mechanismState(l, r.levers[i].mechanism); });
+    list("doors", r.doorCount, [&](unsigned i) { l += r.doors[i].open ? "true" : "false"; });
+    list("colliders", r.toggleableColliderCount,
+         [&](unsigned i) { l += r.toggleableActive[i] ? "true" : "false"; });
+    const auto& entered = game.frameEvents.triggersEntered;
+    list("triggers", static_cast<unsigned>(entered.size()),
+         [&](unsigned i) { l += std::to_string(entered[i]); });
+    const auto& run = game.frameEvents.treesRun;
+    list("codeTrees", static_cast<unsigned>(run.size()), [&](unsigned i) {
+        std::string id = "?";
+        for (const Kelmar::Room& owner : game.rooms)
+            for (const auto& [root, name] : owner.codeTreeIds)
+                if (root == run[i]) id = name;
+        text(l, id);
+    });
 }
 
 std::string traceLine(unsigned frame, Kelmar& game, bool paused) {
@@ -241,6 +351,7 @@ std::string traceLine(unsigned frame, Kelmar& game, bool paused) {
     l += path < 0 ? "null" : std::to_string(path);
     l += ", \"help\": ";
     l += game.helpTimer < game.helpDuration ? "true" : "false";
+    if (r) roomLogic(l, game, *r);
     l += ", \"paused\": ";
     l += paused ? "true" : "false";
     l += "}\n";
@@ -301,6 +412,10 @@ int main(int argc, char** argv) {
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) return fail(error + "\n" + usage, 2);
+    if (options.help) {
+        std::printf("%s\n\n%s", usage, help);
+        return 0;
+    }
 
 #if REPLAY_GL
     if (options.headless) {
@@ -354,6 +469,7 @@ int main(int argc, char** argv) {
     // Screenshot paths are the caller's, wherever the data folder turns out to be.
     for (auto& capture : captures)
         capture.second = std::filesystem::absolute(capture.second).string();
+    if (!options.level.empty()) options.level = std::filesystem::absolute(options.level).string();
     std::string missing = enterDataFolder(argv[0]);
     if (!missing.empty()) return fail(missing, 1);
 
@@ -361,6 +477,7 @@ int main(int argc, char** argv) {
     inputManager.keyDown = [&held](InputKey k) { return held.count(k) > 0; };
 
     auto game = std::make_unique<Kelmar>();
+    if (!options.level.empty()) game->levelPath = options.level;
 #if REPLAY_GL
     GLWindow window;
     window.attachClientWindowEventHandler(game.get());
@@ -376,6 +493,28 @@ int main(int argc, char** argv) {
         return fail(message, 1);
     }
     game->onResize(1280, 720);
+    if (options.noHelp) game->helpTimer = game->helpDuration;
+    if (!options.startRoom.empty()) {
+        auto room = game->roomsByName.find(options.startRoom);
+        if (room == game->roomsByName.end()) {
+            std::string names;
+            for (const auto& entry : game->roomsByName)
+                names += (names.empty() ? "" : ", ") + entry.first;
+            return fail("--start-room: the level has no room \"" + options.startRoom + "\" (" + names + ")",
+                        2);
+        }
+        // Where the first door into the room leads, unless a position is given.
+        vec3f at = game->swimmer.position;
+        bool found = options.atGiven;
+        if (found) at = options.at;
+        for (const Kelmar::Room& from : game->rooms)
+            for (unsigned d = 0; d < from.doorCount && !found; ++d)
+                if (from.doors[d].room == room->second) {
+                    at = from.doors[d].playerPosition;
+                    found = true;
+                }
+        game->startIn(room->second, at, options.heading);
+    }
 
     bool paused = false;
     int status = 0;
