@@ -13,6 +13,8 @@
 
 #include <rapidjson/document.h>
 
+#include "LevelRooms.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -63,8 +65,10 @@ TEST(Playthrough, ReachesTheTreasureVaultThroughEveryRoomWithAllFourKeys) {
     std::vector<std::string> visited;
     for (const Frame& f : frames)
         if (visited.empty() || visited.back() != f.room) visited.push_back(f.room);
-    EXPECT_EQ(visited, (std::vector<std::string>{"room1.json", "room2.json", "room3.json", "room4.json",
-                                                 "room5.json", "room6.json"}));
+    // The adventure runs through the level's rooms in the order the level lists them.
+    const std::vector<std::string> rooms = levelRooms("data/Kelmar/level.json");
+    ASSERT_FALSE(rooms.empty());
+    EXPECT_EQ(visited, rooms);
 
     std::set<std::string> everHeld;
     for (const Frame& f : frames)
@@ -72,7 +76,7 @@ TEST(Playthrough, ReachesTheTreasureVaultThroughEveryRoomWithAllFourKeys) {
     EXPECT_EQ(everHeld, (std::set<std::string>{"red", "green", "blue", "gold"}));
 
     const Frame& last = frames.back();
-    EXPECT_EQ(last.room, "room6.json");
+    EXPECT_EQ(last.room, rooms.back());
     EXPECT_TRUE(last.keys.empty()) << "every key opens something on the way";
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "LevelRooms.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -26,25 +28,23 @@ TEST(RoomCaches, ShippedCachesMatchTheRoomsBoxes) {
     fs::path scratch = fs::temp_directory_path() / ("kelmar-caches-" + std::to_string(::getpid()));
     fs::remove_all(scratch);
     fs::create_directories(scratch);
-    int rooms = 0;
-    for (const auto& entry : fs::directory_iterator("data/Kelmar")) {
-        std::string name = entry.path().filename().string();
-        if (name.size() > 5 && name.substr(name.size() - 5) == ".json" &&
-            name.find(".mesh.") == std::string::npos)
-            fs::copy_file(entry.path(), scratch / name);
-    }
+    const std::vector<std::string> rooms = levelRooms("data/Kelmar/level.json");
+    ASSERT_FALSE(rooms.empty());
+    fs::copy_file("data/Kelmar/level.json", scratch / "level.json");
+    for (const std::string& room : rooms)
+        fs::copy_file(fs::path("data/Kelmar") / room, scratch / room);
     std::string command =
         std::string("\"") + KELMAR_CHECK + "\" \"" + (scratch / "level.json").string() + "\" > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    for (const auto& entry : fs::directory_iterator(scratch)) {
-        std::string name = entry.path().filename().string();
-        if (name.find(".mesh.json") == std::string::npos) continue;
-        fs::path shipped = fs::path("data/Kelmar") / name;
-        ASSERT_TRUE(fs::exists(shipped)) << shipped << " is not shipped";
-        EXPECT_TRUE(readAll(entry.path()) == readAll(shipped))
-            << shipped << " is stale: delete it and load the level once to write it again";
-        ++rooms;
+    // A room without static colliders has no collision mesh, so no cache.
+    for (const std::string& room : rooms) {
+        const fs::path built = scratch / (room + ".mesh.json");
+        const fs::path shipped = fs::path("data/Kelmar") / (room + ".mesh.json");
+        ASSERT_EQ(fs::exists(built), fs::exists(shipped))
+            << shipped << (fs::exists(shipped) ? " is not used" : " is not shipped");
+        if (fs::exists(built))
+            EXPECT_TRUE(readAll(built) == readAll(shipped))
+                << shipped << " is stale: delete it and load the level once to write it again";
     }
     fs::remove_all(scratch);
-    EXPECT_EQ(rooms, 6);
 }
