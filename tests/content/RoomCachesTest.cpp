@@ -42,9 +42,10 @@ TEST(RoomCaches, ShippedCachesMatchTheRoomsBoxes) {
         const fs::path shipped = fs::path("data/Kelmar") / (room + ".mesh.json");
         ASSERT_EQ(fs::exists(built), fs::exists(shipped))
             << shipped << (fs::exists(shipped) ? " is not used" : " is not shipped");
-        if (fs::exists(built))
+        if (fs::exists(built)) {
             EXPECT_TRUE(readAll(built) == readAll(shipped))
                 << shipped << " is stale: delete it and load the level once to write it again";
+        }
     }
     fs::remove_all(scratch);
 }
