@@ -255,8 +255,10 @@ std::vector<SchemaFinding> SchemaCheck::check(const rapidjson::Value& original) 
             replace(at, *value, s);
         } else if (keyword == "maxItems" && value->IsArray()) {
             const unsigned most = s["maxItems"].GetUint();
-            report(at, std::to_string(value->Size()) + " entries; a room holds at most " +
-                           std::to_string(most) + " and the game leaves out the rest");
+            report(at,
+                   std::to_string(value->Size()) + " entries, more than the " + std::to_string(most) +
+                       " the game holds",
+                   true);
             while (value->Size() > most)
                 value->PopBack();
         } else if (keyword == "minItems" && value->IsArray()) {
