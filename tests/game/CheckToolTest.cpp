@@ -178,6 +178,8 @@ TEST(CheckTool, AuthorMistakesNameTheMember) {
          "did you mean AABB?"},
         {"level.json", R"("wrapMode": "repeat")", R"("wrapMode": "Repeat")", "level.textures[0].wrapMode",
          "did you mean repeat?"},
+        {"level.json", R"("wrapMode": "repeat"}])", R"("wrapMode": "repeat"}, {"path": "data/grass.png"}])",
+         "level.textures[1].path", "already listed as level.textures[0]"},
         {"a.json", R"("id": "look", "duration": 3,)", R"("id": "look", "duration": 3, "loop": true,)",
          "room.cameraPaths[0].loop", "unknown member"},
         // Values of the wrong JSON type.

@@ -401,10 +401,20 @@ std::vector<LintProblem> lintLevel(const std::string& levelPath, const std::stri
     rapidjson::Document level;
     if (!parseStrict(levelPath, content, level, out)) return out;
     schemaFindings(levelSchema, levelPath, level);
+    const Value* L = jsonMember(level, "level");
+
+    // The loader keeps the first texture of a path: a second entry's smooth and wrap mode are lost.
+    std::map<std::string, rapidjson::SizeType> texturePaths;
+    const Value& textures = jsonArrayOrEmpty(L ? *L : level, "textures");
+    for (rapidjson::SizeType j = 0; j < textures.Size(); ++j)
+        if (const char* path = jsonString(textures[j], "path"); path && !texturePaths.emplace(path, j).second)
+            out.push_back({{levelPath, indexed("level.textures", j) + ".path",
+                            "\"" + std::string(path) + "\" is already listed as " +
+                                indexed("level.textures", texturePaths[path]) +
+                                ": rooms get that one, with its smooth and wrapMode"}});
 
     const size_t slash = levelPath.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : levelPath.substr(0, slash + 1);
-    const Value* L = jsonMember(level, "level");
     std::map<std::string, Room> rooms;
     for (const Value& name : jsonArrayOrEmpty(L ? *L : level, "rooms").GetArray()) {
         if (!name.IsString() || rooms.count(name.GetString())) continue;
