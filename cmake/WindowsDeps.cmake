@@ -7,8 +7,9 @@
 # zlib comes from Debian's mingw package.
 set(KELMAR_WINDOWS_DEPS ${CMAKE_BINARY_DIR}/windows-deps)
 set(KELMAR_PNG_SOURCE_ROOT /usr/src/kelmar-windows CACHE PATH "Folder holding the unpacked libpng1.6 source package")
-set(KELMAR_ZLIB_LIBRARY /usr/x86_64-w64-mingw32/lib/libz.a)
-set(KELMAR_ZLIB_INCLUDE /usr/x86_64-w64-mingw32/include)
+# The toolchain's own sysroot: 32-bit (i686) or 64-bit (x86_64).
+set(KELMAR_ZLIB_LIBRARY ${CMAKE_FIND_ROOT_PATH}/lib/libz.a)
+set(KELMAR_ZLIB_INCLUDE ${CMAKE_FIND_ROOT_PATH}/include)
 
 if(NOT EXISTS ${KELMAR_WINDOWS_DEPS}/lib/libpng16.a)
   file(GLOB png_sources LIST_DIRECTORIES true ${KELMAR_PNG_SOURCE_ROOT}/libpng1.6-*)

@@ -1,100 +1,53 @@
-// kelmardx: the underwater game on Direct3D 12.
+// kelmardx: the underwater game on Direct3D 12. The frame loop is the shell's (gl/Shell.cpp);
+// this edition brings its window and ends every pass waiting for the GPU instead of swapping.
 #include <windows.h>
 
 #include <string>
 
-#include "AudioEngine.h"
 #include "DX12Window.h"
 #include "DataFolder.h"
-#include "FrameTimer.h"
 #include "InputManager.h"
 #include "Kelmar.h"
+#include "Platform.h"
 #include "Renderer.h"
-
-namespace {
-
-void showError(const char* text) {
-    MessageBoxA(nullptr, text, "An error occurred", MB_ICONERROR);
-}
-
-// The keyboard at the moment of the poll.
-bool keyDown(InputKey key) {
-    // In the order of InputKey.
-    static constexpr int virtualKeys[] = {VK_SPACE, VK_LCONTROL, VK_F1,    VK_F2, VK_F3,
-                                          VK_F4,    VK_LEFT,     VK_RIGHT, VK_UP, VK_DOWN};
-    static_assert(std::size(virtualKeys) == inputKeyCount, "one virtual key per InputKey");
-    return (GetAsyncKeyState(virtualKeys[static_cast<int>(key)]) & 0x8000) != 0;
-}
-
-std::string programPath() {
-    char path[MAX_PATH * 4] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    return length > 0 && length < sizeof path ? std::string(path, length) : std::string("kelmardx.exe");
-}
-
-} // namespace
+#include "Shell.h"
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
-    const std::string missing = enterDataFolder(programPath().c_str());
+    const std::string missing = enterDataFolder(nullptr);
     if (!missing.empty()) {
-        showError(missing.c_str());
+        showStartupError(missing.c_str());
         return 1;
     }
 
-    DX12Window window(hInstance);
-    Kelmar* game = new Kelmar;
-    window.eventHandler = game;
-    inputManager.keyDown = keyDown;
+    DX12Window dxWindow(hInstance);
+    Kelmar game;
+    inputManager.keyDown = platformKeyDown;
 
-    auto fail = [&](const char* text) {
-        std::string message = text;
-        for (const LevelProblem& p : game->levelReport.problems)
-            message += "\n" + LevelReport::format(p);
-        showError(message.c_str());
-        window.restoreDisplay();
-        delete game;
-        return 1;
+    ShellWindow window;
+    window.create = [&](ClientWindowEventHandler* handler) {
+        dxWindow.eventHandler = handler;
+        return dxWindow.create();
     };
-    if (!window.create()) return fail("Unable to create the OpenGL Window");
-
-    Renderer::renderer.window = &window;
-    Renderer::renderer.viewPort(0, 0, DX12Window::width, DX12Window::height);
     // Without a Direct3D 12 device nothing can be drawn: say so instead of running blind.
-    if (!Renderer::renderer.init()) return fail("Could not initialize Direct3D 12");
-
-    if (!game->init()) return fail("Could not initialize the application");
-    game->onResize(DX12Window::width, DX12Window::height);
-
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    FrameTimer timer;
-    timer.frequency = frequency.QuadPart;
-    timer.counter = [] {
-        LARGE_INTEGER now;
-        QueryPerformanceCounter(&now);
-        return static_cast<int64_t>(now.QuadPart);
+    window.rendererError = "Could not initialize Direct3D 12";
+    window.initRenderer = [&] {
+        Renderer::renderer.window = &dxWindow;
+        Renderer::renderer.viewPort(0, 0, DX12Window::width, DX12Window::height);
+        return Renderer::renderer.init();
     };
-    timer.sleep = [](unsigned milliseconds) { Sleep(milliseconds); };
-    timer.start();
+    window.processEvents = [&] { dxWindow.processEvents(); };
+    window.isRunning = [&] { return dxWindow.running; };
+    window.isActive = [&] { return dxWindow.active; };
+    window.endPass = [] { Renderer::renderer.waitForGpu(); };
+    window.destroy = [&] { dxWindow.restoreDisplay(); };
 
-    AudioEngine* audio = new AudioEngine;
-    audio->init(AudioEngine::CLIP_ROUNDOFF, AudioEngine::AUTO, AudioEngine::AUTO, AudioEngine::AUTO, 2);
-
-    while (window.running) {
-        window.processEvents();
-        float dt = 0.0f;
-        if (timer.advance(window.active, dt)) {
-            game->prepare(dt);
-            Renderer::renderer.beginFrame();
-            game->render();
-            Renderer::renderer.endFrame();
-        }
-        Renderer::renderer.waitForGpu();
-    }
-
-    audio->deinit();
-    window.restoreDisplay();
-    delete audio;
-    delete game;
-    return 0;
+    ShellOptions options;
+    // A level that cannot be loaded says why, under the shell's own message.
+    options.showError = [&game](const char* text) {
+        std::string message = text;
+        for (const LevelProblem& p : game.levelReport.problems)
+            message += "\n" + LevelReport::format(p);
+        showStartupError(message.c_str());
+    };
+    return runShell(window, ShellApplication::of(game), options);
 }

@@ -5,6 +5,10 @@
 #include <system_error>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -19,7 +23,13 @@ bool holdsData(const fs::path& folder) {
 
 fs::path programFolder(const char* argv0) {
     std::error_code ec;
+#ifdef _WIN32
+    std::vector<wchar_t> module(32768);
+    const DWORD length = GetModuleFileNameW(nullptr, module.data(), static_cast<DWORD>(module.size()));
+    fs::path self = length > 0 && length < module.size() ? fs::path(module.data()) : fs::path();
+#else
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
+#endif
     if (ec || self.empty()) {
         if (argv0 == nullptr || *argv0 == '\0') return {};
         self = fs::absolute(argv0, ec);

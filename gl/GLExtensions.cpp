@@ -1,8 +1,6 @@
 // OpenGL edition only: needs OpenGL.
 #include "GLExtensions.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -119,11 +117,11 @@ void initExtensionsGL() {
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     for (const EntrySource& source : entrySources) {
         const char* name = lookupName(source, version, extensions);
-        *source.slot = name ? SDL_GL_GetProcAddress(name) : nullptr;
+        *source.slot = name ? glProcAddress(name) : nullptr;
     }
     for (const EntrySource& source : extraEntrySources) {
         const char* name = lookupName(source, version, extensions);
-        *source.slot = name ? SDL_GL_GetProcAddress(name) : nullptr;
+        *source.slot = name ? glProcAddress(name) : nullptr;
     }
 }
 

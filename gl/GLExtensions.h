@@ -118,6 +118,10 @@ KELMAR_GL_EXTRA_ENTRY_POINTS(KELMAR_GL_DECLARE_ENTRY_POINT)
 #define glBlendFuncSeparate kelmar_glBlendFuncSeparate
 #define glDeleteProgram kelmar_glDeleteProgram
 
+// The address of a GL function of the current context, from the window's layer
+// (SDL_GL_GetProcAddress, or wglGetProcAddress and opengl32's own exports on Windows).
+void* glProcAddress(const char* name);
+
 // Fills the 47 entry points for the current context. Which ones the context offers is
 // decided from its version and extension strings, not from the lookup result (the lookup
 // returns something even for names the driver lacks): one the context does not offer stays

@@ -1,59 +1,32 @@
-// OpenGL edition only: needs SDL and OpenGL.
+// Shared with the Direct3D 12 edition: no OpenGL. The frame loop of both editions: start-up
+// in a fixed order, then one pass per frame until the window closes. The window, the end of a pass and the
+// clock come from the edition.
 #include "Shell.h"
 
-#include <SDL.h>
-
-#include <cstdio>
-
 #include "AudioEngine.h"
-#include "FrameTimer.h"
 #include "Renderer.h"
-#include "glwindow.h"
 
 namespace {
 constexpr int windowWidth = 1280;
 constexpr int windowHeight = 720;
-constexpr int windowBitsPerPixel = 32;
 } // namespace
 
-void showStartupError(const char* text) {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "An error occurred", text, nullptr) != 0) {
-        std::fprintf(stderr, "An error occurred: %s\n", text);
-        std::fflush(stderr);
-    }
-}
-
-int runShell(const ShellApplication& app, const ShellOptions& options) {
+int runShell(ShellWindow& window, const ShellApplication& app, const ShellOptions& options) {
     auto fail = [&](const char* text) {
         if (options.showError)
             options.showError(text);
         else
             showStartupError(text);
+        window.destroy();
+        return 1;
     };
 
-    GLWindow window;
-    window.attachClientWindowEventHandler(app.handler);
-    if (!window.create(windowWidth, windowHeight, windowBitsPerPixel, false)) {
-        fail("Unable to create the OpenGL Window");
-        window.destroy();
-        return 1;
-    }
-
-    Renderer::renderer.window = &window;
-    Renderer::renderer.viewPort(0, 0, windowWidth, windowHeight);
-    Renderer::renderer.init();
-
-    if (!app.init(app.object)) {
-        fail("Could not initialize the application");
-        window.destroy();
-        return 1;
-    }
+    if (!window.create(app.handler)) return fail("Unable to create the OpenGL Window");
+    if (!window.initRenderer()) return fail(window.rendererError);
+    if (!app.init(app.object)) return fail("Could not initialize the application");
     app.onResize(app.object, windowWidth, windowHeight);
 
-    FrameTimer timer;
-    timer.frequency = static_cast<int64_t>(SDL_GetPerformanceFrequency());
-    timer.counter = [] { return static_cast<int64_t>(SDL_GetPerformanceCounter()); };
-    timer.sleep = [](unsigned milliseconds) { SDL_Delay(milliseconds); };
+    FrameTimer& timer = window.timer;
     timer.fixedStep = options.fixedStep;
     timer.start();
 
@@ -66,7 +39,7 @@ int runShell(const ShellApplication& app, const ShellOptions& options) {
     while (keepRunning && window.isRunning()) {
         window.processEvents();
         float dt = 0.0f;
-        if (timer.advance(window.active, dt)) {
+        if (timer.advance(window.isActive(), dt)) {
             app.prepare(app.object, dt);
             Renderer::renderer.beginFrame();
             app.render(app.object);
@@ -74,11 +47,10 @@ int runShell(const ShellApplication& app, const ShellOptions& options) {
             if (options.afterFrame && !options.afterFrame(frame)) keepRunning = false;
             ++frame;
         }
-        window.swapBuffers();
+        window.endPass();
     }
 
     audio.deinit();
     window.destroy();
-    Renderer::renderer.window = nullptr;
     return 0;
 }

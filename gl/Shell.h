@@ -1,9 +1,11 @@
-// OpenGL edition only: the SDL + OpenGL shell.
+// Shared with the Direct3D 12 edition: no OpenGL.
 #pragma once
 
 #include <functional>
 
 #include "ClientWindowEventHandler.h"
+#include "FrameTimer.h"
+#include "Platform.h"
 
 // What the shell needs of an application, without a common base class: any class with
 // bool init(), onResize(int, int), prepare(float) and render(), derived from
@@ -29,25 +31,50 @@ struct ShellApplication {
 };
 
 struct ShellOptions {
-    // Shows a start-up failure. By default a modal message box captioned "An error occurred",
-    // or a line on standard error when no box can be shown (no display).
+    // Shows a start-up failure. By default showStartupError: a modal message box captioned
+    // "An error occurred", or a line on standard error when no box can be shown (no display).
     std::function<void(const char* text)> showError;
     // Positive: every frame gets exactly this step, without reading the clock or waiting.
     float fixedStep = 0.0f;
-    // Called after each frame the game drew (frame counted from 0), before the buffer swap,
-    // so the back buffer still holds the picture. Returning false ends the loop as a close
-    // would.
+    // Called after each frame the game drew (frame counted from 0), before the end of the pass
+    // (buffer swap), so the back buffer still holds the picture. Returning false ends the loop
+    // as a close would.
     std::function<bool(unsigned frame)> afterFrame;
 };
 
-// Modal error notice with the caption "An error occurred"; standard error without a display.
-void showStartupError(const char* text);
+// The window and graphics layer of one edition as the frame loop drives them. The OpenGL
+// edition fills it from its GLWindow (ShellGL.cpp), the Direct3D 12 edition from its
+// DX12Window (d3d12/main.cpp); the window object lives on the caller's stack.
+struct ShellWindow {
+    // Creates and shows the 1280 x 720 window, reporting size changes to `handler` (also
+    // while it is being created). False when it cannot.
+    std::function<bool(ClientWindowEventHandler* handler)> create;
+    // Points the global renderer at the window, sets the 1280 x 720 viewport and initialises
+    // it. False when nothing could be drawn.
+    std::function<bool()> initRenderer;
+    // The message shown when initRenderer fails.
+    const char* rendererError = "Could not initialize the renderer";
+    // Takes every queued window message without waiting.
+    std::function<void()> processEvents;
+    std::function<bool()> isRunning;
+    // The loop updates and draws the game only while set; Escape toggles it.
+    std::function<bool()> isActive;
+    // The end of every pass, drawn or paused: the buffer swap, or the wait for the GPU.
+    std::function<void()> endPass;
+    // Leaves full screen if it was entered (every exit path after create).
+    std::function<void()> destroy;
+    // The platform's counter and sleep.
+    FrameTimer timer = platformFrameTimer();
+};
 
-// The program: opens the 1280 x 720 window, prepares the renderer, initialises the
-// application, starts the audio engine and runs the frame loop until the window is closed.
-// Returns the process exit code: 0 after a normal close, 1 when the window or the
-// application could not be started. The application object is the caller's and outlives the
-// call (its shutdown() is not called).
+// The program: opens the window, prepares the renderer, initialises the application, starts
+// the audio engine and runs the frame loop until the window is closed. Returns the process
+// exit code: 0 after a normal close, 1 when the window, the renderer or the application could
+// not be started. The application object is the caller's and outlives the call (its
+// shutdown() is not called).
+int runShell(ShellWindow& window, const ShellApplication& app, const ShellOptions& options = {});
+
+// The same in the OpenGL edition's window (GLWindow: SDL2 on Linux, Win32 + WGL on Windows).
 int runShell(const ShellApplication& app, const ShellOptions& options = {});
 
 template <class App> int runShell(App& app, const ShellOptions& options = {}) {

@@ -4,24 +4,11 @@
 #include <SDL.h>
 
 #include "Diagnostics.h"
+#include "GLExtensions.h"
 #include "InputManager.h"
+#include "Platform.h"
 
 namespace {
-
-// In the order of InputKey.
-constexpr SDL_Scancode keyScancodes[] = {
-    SDL_SCANCODE_SPACE, SDL_SCANCODE_LCTRL, SDL_SCANCODE_F1,    SDL_SCANCODE_F2, SDL_SCANCODE_F3,
-    SDL_SCANCODE_F4,    SDL_SCANCODE_LEFT,  SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN};
-static_assert(std::size(keyScancodes) == inputKeyCount, "one scancode per InputKey");
-
-// The keyboard as SDL last saw it: processEvents runs at the top of every pass, so this is
-// the state of the current frame, not a replay of buffered key events.
-bool sdlKeyDown(InputKey key) {
-    int index = static_cast<int>(key);
-    if (index < 0 || index >= inputKeyCount) return false;
-    const Uint8* state = SDL_GetKeyboardState(nullptr);
-    return state && state[keyScancodes[index]] != 0;
-}
 
 void setContextAttributes(int major, int minor) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
@@ -35,6 +22,10 @@ void setContextAttributes(int major, int minor) {
 }
 
 } // namespace
+
+void* glProcAddress(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
 
 // The video subsystem stays up for the rest of the process: the application releases its
 // GPU objects after the window is gone, through entry points that live in the GL library
@@ -95,7 +86,7 @@ bool GLWindow::create(int width, int height, int /*bitsPerPixel*/, bool fullscre
     if (eventHandler) eventHandler->onResize(clientWidth, clientHeight);
 
     inputManager.pending.mouseLeft = false;
-    if (!inputManager.keyDown) inputManager.keyDown = sdlKeyDown;
+    if (!inputManager.keyDown) inputManager.keyDown = platformKeyDown;
     return true;
 }
 

@@ -1,14 +1,19 @@
-// OpenGL edition only: the SDL + OpenGL window.
+// OpenGL edition only: the OpenGL window (SDL2 on Linux, Win32 + WGL on Windows).
 #pragma once
 
 #include <cstdint>
 
 #include "ClientWindowEventHandler.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 struct SDL_Window;
 union SDL_Event;
+#endif
 
-// The program's one window with its OpenGL context, on SDL2. create() opens a 1280 x 720
+// The program's one window with its OpenGL context: on SDL2 (glwindow.cpp), or on Win32 and
+// WGL (glwindowWin32.cpp) in the Windows build. create() opens a 1280 x 720
 // (client) window titled "Velmo 7 Orlen & Tamsin" with a double-buffered RGBA context of 32
 // colour and 16 depth bits: OpenGL 3.0 when the driver grants it, otherwise the legacy 2.1
 // context after the line "OpenGL 3.0 is not supported, falling back to GL 2.1" on standard
@@ -22,22 +27,40 @@ public:
 
     // The shell updates and draws the game only while set; Escape toggles it.
     bool active = true;
+#ifdef _WIN32
+    HWND hWnd = nullptr;
+#else
     SDL_Window* window = nullptr;
+#endif
     ClientWindowEventHandler* eventHandler = nullptr;
     // Set once the context exists; cleared when the window is closed.
     bool running = false;
     bool fullscreen = false;
+#ifdef _WIN32
+    HGLRC hRC = nullptr;
+    HDC hDC = nullptr;
+    // The requested client rectangle, enlarged in place to the outer window size.
+    RECT windowRect = {0, 0, 0, 0};
+    HINSTANCE hInstance = nullptr;
+    WNDCLASSEXA windowClass = {};
+#else
     void* context = nullptr;
-    // The context is the legacy one because 3.0 could not be had.
-    bool legacyContext = false;
     int clientWidth = 0;
     int clientHeight = 0;
+#endif
+    // The context is the legacy one because 3.0 could not be had.
+    bool legacyContext = false;
     // Last mouse position in client pixels, y counted upwards; wraps as 16-bit values.
     uint16_t mouseX = 0;
     uint16_t mouseY = 0;
 
+#ifdef _WIN32
+    // The instance of the program by default (the handle WinMain receives).
+    explicit GLWindow(HINSTANCE instance = GetModuleHandleA(nullptr)) : hInstance(instance) {}
+#else
     GLWindow() = default;
-    // Deletes the context and the window.
+#endif
+    // Releases the context; the SDL window is deleted, a Win32 window is left to the system.
     ~GLWindow();
     GLWindow(const GLWindow&) = delete;
     GLWindow& operator=(const GLWindow&) = delete;
@@ -51,13 +74,26 @@ public:
     void processEvents();
     void swapBuffers();
 
+#ifdef _WIN32
+    // The class's window procedure: finds the GLWindow in the window's user data.
+    static LRESULT CALLBACK StaticWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void setupPixelFormat();
+#else
     // The handling of one event (processEvents feeds every queued event through it).
     void handleEvent(const SDL_Event& event);
+#endif
 
 private:
+#ifndef _WIN32
     bool videoStarted = false;
     bool cursorHidden = false;
+#endif
 
     void releaseContext();
+#ifdef _WIN32
+    void updateMouse(LPARAM lParam);
+#else
     void updateMouse(int x, int y);
+#endif
 };

@@ -1,4 +1,4 @@
-// OpenGL edition only: needs SDL and OpenGL.
+// OpenGL edition only: needs the OpenGL window (SDL2, or Win32 + WGL).
 // kelmargl: the underwater game in its window.
 #include <string>
 

@@ -19,13 +19,15 @@
 #include "Renderer.h"
 
 #if REPLAY_GL
-#include <SDL.h>
-#include <SDL_opengl.h>
 #include <png.h>
-#include <unistd.h>
 
-#include "Shell.h"
+#include "GLExtensions.h"
 #include "glwindow.h"
+#endif
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace {
@@ -369,7 +371,11 @@ bool writeScreenshot(const std::string& path, std::string& error) {
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
 
+#ifdef _WIN32
+    const std::string temporary = path + ".tmp" + std::to_string(::_getpid());
+#else
     const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+#endif
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) {
         error = path + ": cannot write the screenshot";
@@ -420,10 +426,19 @@ int main(int argc, char** argv) {
 #if REPLAY_GL
     if (options.headless) {
         // The no-GPU build of the same program lies next to this one.
+#ifdef _WIN32
+        char self[MAX_PATH * 4] = {};
+        GetModuleFileNameA(nullptr, self, sizeof self);
+        std::string headless = (std::filesystem::path(self).parent_path() / "kelmar-replay-headless.exe").string();
+        // Windows has no exec: the headless run is waited for and its code passed on.
+        const intptr_t code = _spawnv(_P_WAIT, headless.c_str(), argv);
+        return code >= 0 ? static_cast<int>(code) : fail("cannot start " + headless, 1);
+#else
         std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
         std::string headless = (self.parent_path() / "kelmar-replay-headless").string();
         execv(headless.c_str(), argv);
         return fail("cannot start " + headless, 1);
+#endif
     }
 #else
     if (!options.shots.empty()) return fail("--shot needs the OpenGL backend (drop --headless)", 2);

@@ -1,4 +1,5 @@
-// The audio engine on WinMM: one output device opened and left silent (nothing is queued).
+// Shared with the Direct3D 12 edition: no OpenGL. The audio engine on WinMM: one output device opened and
+// left silent (nothing is queued).
 #include "AudioEngine.h"
 
 #include <windows.h>

@@ -1,0 +1,29 @@
+// OpenGL edition only: needs the OpenGL window. The shell: the frame loop in a GLWindow, each pass ending
+// with the swap.
+#include "Renderer.h"
+#include "Shell.h"
+#include "glwindow.h"
+
+int runShell(const ShellApplication& app, const ShellOptions& options) {
+    GLWindow glWindow;
+    ShellWindow window;
+    window.create = [&](ClientWindowEventHandler* handler) {
+        glWindow.attachClientWindowEventHandler(handler);
+        return glWindow.create(1280, 720, 32, false);
+    };
+    window.initRenderer = [&] {
+        Renderer::renderer.window = &glWindow;
+        Renderer::renderer.viewPort(0, 0, 1280, 720);
+        Renderer::renderer.init();
+        return true;
+    };
+    window.processEvents = [&] { glWindow.processEvents(); };
+    window.isRunning = [&] { return glWindow.isRunning(); };
+    window.isActive = [&] { return glWindow.active; };
+    window.endPass = [&] { glWindow.swapBuffers(); };
+    window.destroy = [&] {
+        glWindow.destroy();
+        Renderer::renderer.window = nullptr;
+    };
+    return runShell(window, app, options);
+}

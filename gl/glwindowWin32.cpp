@@ -1,0 +1,224 @@
+// OpenGL edition only: needs Win32, WGL and OpenGL. The window on Win32 and WGL (narrow-character interface):
+// class "GLClass", a pixel format of 32 colour and 16 depth bits, a legacy context first and then, through
+// wglCreateContextAttribsARB, an OpenGL 3.0 one; messages pumped without waiting.
+#include "glwindow.h"
+
+#include <GL/gl.h>
+#include <GL/wglext.h>
+
+#include <cstdint>
+#include <string>
+
+#include "Diagnostics.h"
+#include "GLExtensions.h"
+#include "InputManager.h"
+#include "Platform.h"
+
+namespace {
+constexpr const char* className = "GLClass";
+}
+
+// Looked up while the window is created; null when the driver does not offer it.
+PFNWGLCREATECONTEXTATTRIBSARBPROC wglCreateContextAttribsARB = nullptr;
+
+void* glProcAddress(const char* name) {
+    PROC address = wglGetProcAddress(name);
+    // wglGetProcAddress knows only what lies beyond OpenGL 1.1, and some drivers answer small
+    // numbers instead of null for the rest: those come from opengl32's own exports.
+    const intptr_t value = reinterpret_cast<intptr_t>(address);
+    if (value >= -1 && value <= 3) {
+        HMODULE system = GetModuleHandleA("opengl32.dll");
+        address = system ? GetProcAddress(system, name) : nullptr;
+    }
+    return reinterpret_cast<void*>(address);
+}
+
+GLWindow::~GLWindow() {
+    releaseContext();
+}
+
+bool GLWindow::create(int width, int height, int bitsPerPixel, bool fullscreenRequested) {
+    fullscreen = fullscreenRequested;
+    windowRect = {0, 0, width, height};
+
+    windowClass = {};
+    windowClass.cbSize = sizeof(WNDCLASSEXA);
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = StaticWndProc;
+    windowClass.cbClsExtra = 0;
+    windowClass.cbWndExtra = 0;
+    windowClass.hInstance = hInstance;
+    windowClass.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.hbrBackground = nullptr;
+    windowClass.lpszMenuName = nullptr;
+    windowClass.lpszClassName = className;
+    windowClass.hIconSm = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_WINLOGO));
+    if (!RegisterClassExA(&windowClass)) return false;
+
+    if (fullscreen) {
+        DEVMODEA mode = {};
+        mode.dmSize = sizeof(DEVMODEA);
+        mode.dmPelsWidth = static_cast<DWORD>(width);
+        mode.dmPelsHeight = static_cast<DWORD>(height);
+        mode.dmBitsPerPel = static_cast<DWORD>(bitsPerPixel);
+        mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
+        if (ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) {
+            MessageBoxA(nullptr, "Display mode failed", nullptr, MB_OK);
+            fullscreen = false;
+        }
+    }
+
+    DWORD style = WS_OVERLAPPEDWINDOW;
+    DWORD extendedStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
+    if (fullscreen) {
+        style = WS_POPUP;
+        extendedStyle = WS_EX_APPWINDOW;
+        ShowCursor(FALSE);
+    }
+    AdjustWindowRectEx(&windowRect, style, FALSE, extendedStyle);
+
+    // The creation message makes the rendering context (WndProc).
+    hWnd = CreateWindowExA(0, className, title, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                           CW_USEDEFAULT, windowRect.right - windowRect.left,
+                           windowRect.bottom - windowRect.top, nullptr, nullptr, hInstance, this);
+    if (!hWnd) return false;
+    // With no context at all nothing could be drawn: report it as a failed creation.
+    if (!hRC) return false;
+
+    hDC = GetDC(hWnd);
+    ShowWindow(hWnd, SW_SHOW);
+    UpdateWindow(hWnd);
+
+    inputManager.pending.mouseLeft = false;
+    if (!inputManager.keyDown) inputManager.keyDown = platformKeyDown;
+    return true;
+}
+
+void GLWindow::destroy() {
+    if (!fullscreen) return;
+    ChangeDisplaySettingsA(nullptr, 0);
+    ShowCursor(TRUE);
+}
+
+void GLWindow::processEvents() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+void GLWindow::swapBuffers() {
+    if (hDC) SwapBuffers(hDC);
+}
+
+void GLWindow::setupPixelFormat() {
+    PIXELFORMATDESCRIPTOR format = {};
+    format.nSize = sizeof(PIXELFORMATDESCRIPTOR);
+    format.nVersion = 1;
+    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    format.iPixelType = PFD_TYPE_RGBA;
+    format.cColorBits = 32;
+    format.cDepthBits = 16;
+    SetPixelFormat(hDC, ChoosePixelFormat(hDC, &format), &format);
+}
+
+void GLWindow::releaseContext() {
+    if (!hRC) return;
+    wglMakeCurrent(hDC, nullptr);
+    wglDeleteContext(hRC);
+    hRC = nullptr;
+}
+
+LRESULT CALLBACK GLWindow::StaticWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    GLWindow* window = nullptr;
+    if (message == WM_CREATE) {
+        window = static_cast<GLWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        SetWindowLongPtrA(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+    } else {
+        window = reinterpret_cast<GLWindow*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+        if (!window) return DefWindowProcA(hWnd, message, wParam, lParam);
+    }
+    return window->WndProc(hWnd, message, wParam, lParam);
+}
+
+void GLWindow::updateMouse(LPARAM lParam) {
+    RECT client;
+    GetClientRect(hWnd, &client);
+    mouseX = static_cast<uint16_t>(LOWORD(lParam));
+    mouseY = static_cast<uint16_t>(client.bottom + 1 - HIWORD(lParam));
+    inputManager.pending.mousePosition = vec2f(static_cast<float>(mouseX), static_cast<float>(mouseY));
+}
+
+LRESULT GLWindow::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE: {
+        hWnd = window;
+        hDC = GetDC(window);
+        setupPixelFormat();
+        HGLRC legacy = wglCreateContext(hDC);
+        wglMakeCurrent(hDC, legacy);
+        wglCreateContextAttribsARB = reinterpret_cast<PFNWGLCREATECONTEXTATTRIBSARBPROC>(
+            wglGetProcAddress("wglCreateContextAttribsARB"));
+        const int attributes[] = {WGL_CONTEXT_MAJOR_VERSION_ARB, 3, WGL_CONTEXT_MINOR_VERSION_ARB, 0, 0};
+        hRC = wglCreateContextAttribsARB ? wglCreateContextAttribsARB(hDC, nullptr, attributes) : nullptr;
+        legacyContext = hRC == nullptr;
+        if (legacyContext) {
+            // No 3.0 entry point, or a driver that refuses 3.0: the legacy context gives 2.1.
+            diagnosticLine(DiagnosticStream::err, "OpenGL 3.0 is not supported, falling back to GL 2.1",
+                           DiagnosticFlush::yes);
+            hRC = legacy;
+        } else {
+            wglMakeCurrent(hDC, nullptr);
+            wglDeleteContext(legacy);
+        }
+        wglMakeCurrent(hDC, hRC);
+        running = true;
+        break;
+    }
+    case WM_DESTROY:
+    case WM_CLOSE:
+    case WM_QUIT:
+        // A close request does not destroy the window: it only ends the loop.
+        releaseContext();
+        running = false;
+        PostQuitMessage(0);
+        return 0;
+    case WM_SIZE:
+        if (eventHandler) eventHandler->onResize(LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE) active = !active;
+        break;
+    case WM_MOUSEMOVE:
+        updateMouse(lParam);
+        break;
+    case WM_LBUTTONDOWN: {
+        SetCapture(window);
+        updateMouse(lParam);
+        inputManager.pending.mouseLeft = true;
+        diagnosticLine(DiagnosticStream::out,
+                       std::to_string(static_cast<unsigned>(mouseX)) + " " +
+                           std::to_string(static_cast<unsigned>(mouseY)),
+                       DiagnosticFlush::yes);
+        // The cursor stays inside the client area while the button is held.
+        RECT client;
+        GetClientRect(window, &client);
+        POINT corners[2] = {{client.left, client.top}, {client.right + 1, client.bottom + 1}};
+        ClientToScreen(window, &corners[0]);
+        ClientToScreen(window, &corners[1]);
+        RECT clip = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+        ClipCursor(&clip);
+        break;
+    }
+    case WM_LBUTTONUP:
+        inputManager.pending.mouseLeft = false;
+        ClipCursor(nullptr);
+        ReleaseCapture();
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
