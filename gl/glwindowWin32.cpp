@@ -160,7 +160,7 @@ LRESULT GLWindow::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         HGLRC legacy = wglCreateContext(hDC);
         wglMakeCurrent(hDC, legacy);
         wglCreateContextAttribsARB = reinterpret_cast<PFNWGLCREATECONTEXTATTRIBSARBPROC>(
-            wglGetProcAddress("wglCreateContextAttribsARB"));
+            reinterpret_cast<void*>(wglGetProcAddress("wglCreateContextAttribsARB")));
         const int attributes[] = {WGL_CONTEXT_MAJOR_VERSION_ARB, 3, WGL_CONTEXT_MINOR_VERSION_ARB, 0, 0};
         hRC = wglCreateContextAttribsARB ? wglCreateContextAttribsARB(hDC, nullptr, attributes) : nullptr;
         legacyContext = hRC == nullptr;
