@@ -94,17 +94,21 @@ protected:
             "staticCollisionsSet": [
               {"type": "AABB", "attributes": {"inside": true, "AABB": {"start": {"x": 0, "y": 0, "z": -20},
                                                                     "end": {"x": 100, "y": 100, "z": 0}}}},
-              {"type": "AABB", "attributes": {"inside": false, "AABB": {"start": {"x": 10, "y": 10, "z": -20},
+              {"type": "AABB", "attributes": {"inside": false, "AABB": {"start": {"x": 10, "y": 10, "z": -15},
                                                                      "end": {"x": 20, "y": 20, "z": -)" +
                top + R"(}}}}])";
     }
 
     void SetUp() override {
         dir = std::make_unique<LevelDir>();
-        const std::string level = oneRoomLevel(*dir, roomWithBoxes(0));
+        for (int version : {1, 0}) {
+            oneRoomLevel(*dir, roomWithBoxes(version));
+            fs::copy_file(dir->path("room.json"), dir->path("room.v" + std::to_string(version)));
+        }
+        const std::string level = dir->path("level.json");
         game = loadGame(level);
         ASSERT_TRUE(game->levelReport.empty()) << listProblems(game->levelReport);
-        ASSERT_EQ(game->rooms[1].meshSource,
+        ASSERT_EQ(game->rooms[0].meshSource,
                   Kelmar::MeshSource::built); // "room.json" sorts after "other.json"
 
         // A mesh file written by saveToJSON.
@@ -124,7 +128,7 @@ protected:
         // A room written back by the room writer.
         writers.push_back({"room", dir->path("written.json"),
                            [this](int version) {
-                               Kelmar::Room& room = game->rooms[1];
+                               Kelmar::Room& room = game->rooms[0];
                                room.right = version == 0 ? 100.0f : 120.0f;
                                Kelmar::TexturesByPath textures;
                                Kelmar::DisplayablesByName displayables;
@@ -148,13 +152,18 @@ protected:
         // The collision-mesh cache, written by the room load when the room's boxes changed.
         writers.push_back({"collision-mesh cache", dir->path("room.json") + ".mesh.json",
                            [this](int version) {
-                               oneRoomLevel(*dir, roomWithBoxes(version));
+                               // The room file itself changes by a rename, so a kill never
+                               // leaves half of it.
+                               const std::string next = dir->path("room.json.next");
+                               fs::copy_file(dir->path("room.v" + std::to_string(version)), next,
+                                             fs::copy_options::overwrite_existing);
+                               fs::rename(next, dir->path("room.json"));
                                auto loader = loadGame(dir->path("level.json"));
                            },
                            [this]() {
                                auto loaded = loadGame(dir->path("level.json"));
                                EXPECT_TRUE(loaded->levelReport.empty()) << listProblems(loaded->levelReport);
-                               EXPECT_GT(loaded->rooms[1].mesh.getFaceCount(), 0u);
+                               EXPECT_GT(loaded->rooms[0].mesh.getFaceCount(), 0u);
                            }});
     }
     void TearDown() override {
