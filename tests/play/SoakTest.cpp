@@ -185,7 +185,11 @@ protected:
 
     // Plays the script as kelmar-replay does (Escape pauses: no update, no draw) and returns
     // every frame that breaks the rules.
-    static std::vector<Finding> play(const std::vector<KeyEvent>& events, unsigned frames) {
+    // startRoom 0 starts where the game starts; room k > 0 (in level order) starts the swimmer where
+    // a door into that room puts it, so every room's boxes are mashed against (F4 still leads back
+    // to the first room).
+    static std::vector<Finding> play(const std::vector<KeyEvent>& events, unsigned frames,
+                                     unsigned startRoom = 0) {
         std::set<std::string> held;
         inputManager.keyDown = [&held](InputKey k) {
             static const char* const names[] = {"Space", "LeftCtrl", "F1",    "F2", "F3",
@@ -198,6 +202,17 @@ protected:
         game->onResize(1280, 720);
         std::vector<Finding> findings;
         if (!game->init()) return {{0, "", "the level did not load", vec3f()}};
+        if (startRoom > 0) {
+            Kelmar::Room* room = &game->rooms[startRoom];
+            for (Kelmar::Room& from : game->rooms)
+                for (uint32_t d = 0; d < from.doorCount; ++d)
+                    if (from.doors[d].room == room) {
+                        game->currentRoom = room;
+                        game->swimmer.position = from.doors[d].playerPosition;
+                    }
+            if (game->currentRoom != room) return {{0, "", "no door leads into the start room", vec3f()}};
+            game->updateTopBorderMesh();
+        }
         bool paused = false;
         size_t next = 0;
         for (unsigned f = 0; f < frames; ++f) {
@@ -234,11 +249,13 @@ unsigned fromEnvironment(const char* name, unsigned fallback) {
 
 TEST_F(Soak, RandomKeyMashKeepsTheSwimmerFiniteInsideTheRoomAndOutOfSolids) {
     const unsigned frames = fromEnvironment("KELMAR_SOAK_FRAMES", 4000);
-    const unsigned seeds = fromEnvironment("KELMAR_SOAK_SEEDS", 5);
+    const unsigned seeds = fromEnvironment("KELMAR_SOAK_SEEDS", 6);
     for (uint32_t seed = 1; seed <= seeds; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const std::vector<KeyEvent> events = keyMash(seed, frames);
-        const std::vector<Finding> findings = play(events, frames);
+        // The shipped level has six rooms; the seeds take turns starting in each.
+        const unsigned startRoom = (seed - 1) % 6;
+        const std::vector<Finding> findings = play(events, frames, startRoom);
         if (findings.empty()) continue;
         const fs::path script = folder.parent_path() / ("kelmar-soak-seed" + std::to_string(seed) + ".keys");
         writeText(script.string(), scriptText(events));
