@@ -13,6 +13,7 @@
 
 #include <malloc.h>
 
+#include "Diagnostics.h"
 #include "InputManager.h"
 #include "Kelmar.h"
 #include "Renderer.h"
@@ -45,6 +46,7 @@ void BM_ResidentMemoryOverF4Reloads(benchmark::State& state) {
         return;
     }
     std::filesystem::current_path(KELMAR_SOURCE_DIR);
+    setDiagnosticsEnabled(false); // each reload would print its rooms' load times
     inputManager.keyDown = [](InputKey k) { return held.count(k) > 0; };
     auto game = std::make_unique<Kelmar>();
     GLWindow window;

@@ -3,6 +3,7 @@
 #include "LevelFixture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -197,8 +198,15 @@ TEST_F(FileSurvival, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewFileWhole) 
     for (Writer& w : writers) {
         SCOPED_TRACE(w.name);
         std::string versions[2];
+        // Kills fall anywhere within three writes, however slow the machine is today.
+        unsigned window = 0;
         for (int v : {1, 0}) {
+            const auto started = std::chrono::steady_clock::now();
             w.write(v);
+            const auto took = std::chrono::steady_clock::now() - started;
+            window = std::max(window,
+                              static_cast<unsigned>(
+                                  3 * std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
             versions[v] = readAll(w.target);
         }
         ASSERT_NE(versions[0], versions[1]);
@@ -210,7 +218,7 @@ TEST_F(FileSurvival, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewFileWhole) 
                     version = 1 - version;
                     w.write(version);
                 },
-                false, std::uniform_int_distribution<unsigned>(0, 30000)(random));
+                false, std::uniform_int_distribution<unsigned>(0, window + 1000)(random));
             const std::string now = readAll(w.target);
             ASSERT_TRUE(now == versions[0] || now == versions[1]) << "run " << run << ": a partial file";
             sawNew += now == versions[1];

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 
+#include "Diagnostics.h"
 #include "GameFolder.h"
 #include "InputManager.h"
 #include "Kelmar.h"
@@ -48,6 +49,8 @@ protected:
         folder = makeGameFolder("reload", fs::path(KELMAR_SOURCE_DIR) / "data/Kelmar");
         previous = fs::current_path();
         fs::current_path(folder);
+        // Each reload would print its rooms' load times.
+        setDiagnosticsEnabled(false);
         inputManager.keyDown = [this](InputKey k) { return held.count(k) > 0; };
         game = std::make_unique<Kelmar>();
 #if RELOAD_TEST_GL
@@ -68,6 +71,7 @@ protected:
         Renderer::renderer.window = nullptr;
 #endif
         inputManager.keyDown = nullptr;
+        setDiagnosticsEnabled(true);
         fs::current_path(previous);
         fs::remove_all(folder);
     }

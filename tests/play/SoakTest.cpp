@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "Diagnostics.h"
 #include "GameFolder.h"
 #include "InputManager.h"
 #include "Kelmar.h"
@@ -177,9 +178,12 @@ protected:
     void SetUp() override {
         previous = fs::current_path();
         fs::current_path(folder);
+        // Each reload would print its rooms' load times.
+        setDiagnosticsEnabled(false);
     }
     void TearDown() override {
         inputManager.keyDown = nullptr;
+        setDiagnosticsEnabled(true);
         fs::current_path(previous);
     }
 
@@ -192,10 +196,7 @@ protected:
                                      unsigned startRoom = 0) {
         std::set<std::string> held;
         inputManager.keyDown = [&held](InputKey k) {
-            static const char* const names[] = {"Space", "LeftCtrl", "F1",    "F2", "F3",
-                                                "F4",    "Left",     "Right", "Up", "Down"};
-            static_assert(std::size(names) == inputKeyCount);
-            return held.count(names[static_cast<int>(k)]) > 0;
+            return held.count(inputKeyNames[static_cast<int>(k)].scriptName) > 0;
         };
         auto game = std::make_unique<Kelmar>();
         game->levelReport.out = nullptr;
