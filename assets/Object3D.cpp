@@ -1,11 +1,11 @@
 #include "Object3D.h"
 
+#include "AtomicFile.h"
 #include "JsonRead.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -236,11 +236,10 @@ bool Object3D::loadBIN(const std::string& path) {
 
 bool Object3D::saveToJSON(const std::string& path, const rapidjson::Value* extraMembers) {
     lastError.clear();
-    const std::string temporary = path + ".tmp";
-    std::FILE* fp = std::fopen(temporary.c_str(), "w");
+    AtomicFile out(path);
+    std::FILE* fp = out.file();
     if (!fp) {
         lastError = path + ": cannot create the mesh file";
-        std::cerr << lastError << std::endl;
         return false;
     }
 
@@ -317,25 +316,18 @@ bool Object3D::saveToJSON(const std::string& path, const rapidjson::Value* extra
     w.EndObject();
     stream.Flush();
 
-    const bool written = !std::ferror(fp);
-    const bool closed = std::fclose(fp) == 0;
-    std::error_code ec;
-    if (!ok || !written || !closed) {
-        std::filesystem::remove(temporary, ec);
-        lastError =
-            path + (ok ? ": could not write the mesh file" : ": mesh holds a number JSON cannot represent");
-        std::cerr << lastError << std::endl;
-        return false;
+    if (!ok) {
+        lastError = path + ": mesh holds a number JSON cannot represent";
+        return false; // the temporary goes with `out`
     }
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        lastError = path + ": could not replace the mesh file";
-        std::cerr << lastError << std::endl;
+    std::string error;
+    if (!out.commit(error)) {
+        lastError = path + ": " + error;
         return false;
     }
     return true;
 }
+
 
 // ------------------------------------------------------------------------------------------------
 // Building

@@ -57,8 +57,11 @@ public:
     // lists are taken at the lengths the file gives, even where they differ from "vertices".
     bool loadJSON(const std::string& path);
     bool loadBIN(const std::string& path);
-    // Writes through a temporary file renamed into place. Members of extraMembers (an object)
-    // are written at the top level after "model"; the reader ignores them.
+    // Writes through a temporary file of this process renamed into place (AtomicFile), so the
+    // file on disk is the old one or the new one, whole. Members of extraMembers (an object)
+    // are written at the top level after "model"; the reader ignores them. False, with the
+    // reason in lastError and nothing printed, when the file cannot be written; the old file
+    // is then left as it was.
     bool saveToJSON(const std::string& path, const rapidjson::Value* extraMembers = nullptr);
 
     void addPoint(float x, float y, float z);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "FlatCollideMesh.h"
+#include "FreedMemory.h"
 #include "Kelmar.h"
 #include "Renderer.h"
 
@@ -149,6 +150,8 @@ void Kelmar::reset() {
     // A path of the previous load would point at a released record.
     currentCameraPath = nullptr;
     loadLevel(levelPath.c_str());
+    // The previous level's pictures, meshes and parsed files are all freed by now.
+    returnFreedMemory();
     for (unsigned i = 0; i < maxRooms; ++i)
         rooms[i].seed = i < 8 ? 100 * static_cast<int32_t>(i + 1) : 40;
     swimmer.body.init(0, 0, 0, &swimmerMesh, &wallTexture);

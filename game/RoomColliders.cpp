@@ -163,8 +163,7 @@ void loadCollisionMesh(RoomLoad& load) {
         // A failure already reported in this game is not repeated on every load.
         if (!mesh.saveToJSON(cachePath, &extra) &&
             (!load.unsavableCaches || load.unsavableCaches->insert(cachePath).second))
-            load.problem("room.staticCollisionsSet", "cannot save the collision mesh cache \"" + cachePath +
-                                                         "\" (" + mesh.lastError +
+            load.problem("room.staticCollisionsSet", "cannot save the collision mesh cache (" + mesh.lastError +
                                                          "); the mesh is rebuilt on every load");
     } else {
         load.problem("room.staticCollisionsSet",

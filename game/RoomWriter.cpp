@@ -1,7 +1,8 @@
 #include "Kelmar.h"
 
+#include "AtomicFile.h"
+
 #include <cstdio>
-#include <filesystem>
 
 namespace {
 
@@ -213,8 +214,8 @@ bool Kelmar::Room::toJson(const char* outPath, TexturesByPath* texturesByPath,
             }
     }
 
-    const std::string temporary = target + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "w");
+    AtomicFile out(target);
+    std::FILE* file = out.file();
     if (!file) {
         problem("(file)", "cannot create the file");
         return done(false);
@@ -430,18 +431,9 @@ bool Kelmar::Room::toJson(const char* outPath, TexturesByPath* texturesByPath,
     writer.EndObject();
     writer.EndObject();
     stream.Flush();
-    const bool written = std::ferror(file) == 0;
-    if (std::fclose(file) != 0 || !written) {
-        std::remove(temporary.c_str());
-        problem("(file)", "cannot write the file");
-        return done(false);
-    }
-    // std::rename refuses an existing target on Windows; the filesystem one replaces it everywhere.
-    std::error_code renamed;
-    std::filesystem::rename(temporary, target, renamed);
-    if (renamed) {
-        std::remove(temporary.c_str());
-        problem("(file)", "cannot replace the file");
+    std::string error;
+    if (!out.commit(error)) {
+        problem("(file)", error);
         return done(false);
     }
     return done(true);

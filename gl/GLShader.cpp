@@ -21,7 +21,10 @@ void Shader::release() {
             if (ids->vertexShader != 0) glDeleteShader(ids->vertexShader);
             if (ids->fragmentShader != 0) glDeleteShader(ids->fragmentShader);
         }
-        if (ids->program != 0 && glDeleteProgram) glDeleteProgram(ids->program);
+        if (ids->program != 0 && glDeleteProgram) {
+            glDeleteProgram(ids->program);
+            --Renderer::renderer.live.programs;
+        }
     }
     ids.reset();
 }
@@ -35,6 +38,7 @@ bool Shader::load(const std::string& baseName) {
     ids->vertexShader = glCreateShader(GL_VERTEX_SHADER);
     ids->fragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
     ids->program = glCreateProgram();
+    if (ids->program != 0) ++Renderer::renderer.live.programs;
 
     std::string vertexSource = loadShader(baseName + ".vert");
     std::string fragmentSource = loadShader(baseName + ".frag");

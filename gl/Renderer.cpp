@@ -47,6 +47,7 @@ int Renderer::createVertexInputBuffer(unsigned vertexCount, const unsigned char*
     input.ids.assign(inputCount, 0);
     input.count = inputCount;
     if (inputCount > 0) glGenBuffers(static_cast<GLsizei>(inputCount), input.ids.data());
+    live.buffers += inputCount;
     for (unsigned i = 0; i < inputCount; ++i) {
         glBindBuffer(GL_ARRAY_BUFFER, input.ids[i]);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(componentCounts[i]) * 4 * vertexCount, data[i],
@@ -60,6 +61,7 @@ int Renderer::createIndexBuffer(unsigned indexCount, const unsigned short* indic
     GLuint id = 0;
     glGenBuffers(1, &id);
     buffers.push_back(id);
+    ++live.buffers;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, id);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount) * 2, indices, GL_STATIC_DRAW);
     return static_cast<int>(buffers.size() - 1);
@@ -96,38 +98,49 @@ void Renderer::deleteBuffer(unsigned handle) {
     if (handle >= buffers.size() || buffers[handle] == 0) return;
     glDeleteBuffers(1, &buffers[handle]);
     buffers[handle] = 0;
+    --live.buffers;
 }
 
 void Renderer::deleteVertexInputBuffer(unsigned handle) {
     if (handle >= vertexInputs.size() || vertexInputs[handle].count == 0) return;
     VertexInput& input = vertexInputs[handle];
     glDeleteBuffers(static_cast<GLsizei>(input.count), input.ids.data());
-    input.ids.clear();
+    live.buffers -= input.count;
+    // The entry stays for the whole run; its name array goes now.
+    input.ids = std::vector<unsigned>();
     input.count = 0;
 }
 
-static int createEmptyBuffer(std::vector<unsigned>& buffers) {
+static int createEmptyBuffer(Renderer& renderer) {
     GLuint id = 0;
     glGenBuffers(1, &id);
-    buffers.push_back(id);
-    return static_cast<int>(buffers.size() - 1);
+    renderer.buffers.push_back(id);
+    ++renderer.live.buffers;
+    return static_cast<int>(renderer.buffers.size() - 1);
 }
 
 int Renderer::createVertexBuffer(unsigned) {
-    return createEmptyBuffer(buffers);
+    return createEmptyBuffer(*this);
 }
 int Renderer::createBuffer(unsigned) {
-    return createEmptyBuffer(buffers);
+    return createEmptyBuffer(*this);
 }
 int Renderer::createIndexBuffer(unsigned) {
-    return createEmptyBuffer(buffers);
+    return createEmptyBuffer(*this);
 }
 int Renderer::createUVBuffer(unsigned) {
-    return createEmptyBuffer(buffers);
+    return createEmptyBuffer(*this);
 }
 
 unsigned Renderer::getTextureID() {
     GLuint id = 0;
     glGenTextures(1, &id);
+    ++live.textures;
     return id;
+}
+
+void Renderer::deleteTexture(unsigned id) {
+    if (id == 0) return;
+    glDeleteTextures(1, &id);
+    --live.textures;
 }

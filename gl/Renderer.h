@@ -24,9 +24,22 @@ public:
         unsigned count = 0;
     };
 
+    // GPU objects made through this layer and not yet given back, so a test can tell that a
+    // reload releases what the previous load made. Every texture name, buffer (each attribute
+    // buffer of a vertex input counts) and linked-or-not program made adds one; deleting it
+    // takes one away; deleting twice, or a handle that holds nothing, changes nothing.
+    // Counted the same way by the OpenGL and the headless backend.
+    struct LiveObjects {
+        unsigned textures = 0;
+        unsigned buffers = 0;
+        unsigned programs = 0;
+        bool operator==(const LiveObjects&) const = default;
+    };
+
     std::vector<unsigned> buffers;
     std::vector<VertexInput> vertexInputs;
     GLWindow* window = nullptr;
+    LiveObjects live;
 
     static Renderer renderer;
 
@@ -66,7 +79,10 @@ public:
     int createIndexBuffer(unsigned size);
     int createUVBuffer(unsigned size);
 
+    // A new texture name (counted in `live`).
     unsigned getTextureID();
+    // Deletes a texture name made by getTextureID; 0 does nothing.
+    void deleteTexture(unsigned id);
     int getUniformID() { return 0; }
 
     // The frame brackets of the shell; they change no state.

@@ -18,7 +18,8 @@ Texture::Texture(Texture&& other) noexcept {
 Texture& Texture::operator=(Texture&& other) noexcept {
     if (this == &other) return *this;
     deletePixels();
-    id = other.id;
+    // The GPU texture moves too: the emptied texture cannot delete it a second time.
+    id = std::exchange(other.id, 0u);
     pixels = std::exchange(other.pixels, nullptr);
     width = other.width;
     height = other.height;

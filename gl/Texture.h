@@ -63,7 +63,7 @@ public:
     // New texture name, linear magnification, trilinear mip-mapped minification, mirrored repeat;
     // uploads level 0 and builds the mip-map chain. Does not touch `bound`.
     void loadToGPU();
-    // Deletes the GPU texture; it stops being `bound`.
+    // Deletes the GPU texture and sets id to 0 (a second call does nothing); it stops being `bound`.
     void unloadFromGPU();
     // Linear (on) or nearest (off) for both minification and magnification; replaces mip-mapping.
     void smooth(bool on);

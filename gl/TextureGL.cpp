@@ -44,7 +44,8 @@ void Texture::loadToGPU() {
 }
 
 void Texture::unloadFromGPU() {
-    glDeleteTextures(1, &id);
+    Renderer::renderer.deleteTexture(id);
+    id = 0;
     if (bound == this) bound = nullptr;
 }
 

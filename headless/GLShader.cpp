@@ -9,14 +9,18 @@ unsigned nextObjectName = 1;
 
 void Shader::release() {
     if (bound == this) bound = nullptr;
+    if (ids && ids->program != 0) --Renderer::renderer.live.programs;
     ids.reset();
 }
 
 bool Shader::load(const std::string& baseName) {
+    // Loading again replaces the previous program.
+    if (ids && ids->program != 0) release();
     if (!ids) ids = std::make_unique<GLShaderIds>();
     ids->vertexShader = nextObjectName++;
     ids->fragmentShader = nextObjectName++;
     ids->program = nextObjectName++;
+    ++Renderer::renderer.live.programs;
     loadShader(baseName + ".vert");
     loadShader(baseName + ".frag");
     return true;

@@ -27,12 +27,14 @@ int Renderer::createVertexInputBuffer(unsigned, const unsigned char*, const floa
     input.count = inputCount;
     for (unsigned i = 0; i < inputCount; ++i)
         input.ids.push_back(nextBufferName++);
+    live.buffers += inputCount;
     vertexInputs.push_back(std::move(input));
     return static_cast<int>(vertexInputs.size() - 1);
 }
 
 int Renderer::createIndexBuffer(unsigned, const unsigned short*) {
     buffers.push_back(nextBufferName++);
+    ++live.buffers;
     return static_cast<int>(buffers.size() - 1);
 }
 
@@ -43,12 +45,16 @@ void Renderer::sendDataToBuffer(unsigned, const float*, unsigned) {}
 void Renderer::sendIndicesToBuffer(unsigned, const unsigned short*, unsigned) {}
 
 void Renderer::deleteBuffer(unsigned handle) {
-    if (handle < buffers.size()) buffers[handle] = 0;
+    if (handle >= buffers.size() || buffers[handle] == 0) return;
+    buffers[handle] = 0;
+    --live.buffers;
 }
 
 void Renderer::deleteVertexInputBuffer(unsigned handle) {
     if (handle >= vertexInputs.size()) return;
-    vertexInputs[handle].ids.clear();
+    live.buffers -= vertexInputs[handle].count;
+    // The entry stays for the whole run; its name array goes now.
+    vertexInputs[handle].ids = std::vector<unsigned>();
     vertexInputs[handle].count = 0;
 }
 
@@ -66,5 +72,10 @@ int Renderer::createUVBuffer(unsigned) {
 }
 
 unsigned Renderer::getTextureID() {
+    ++live.textures;
     return nextTextureName++;
+}
+
+void Renderer::deleteTexture(unsigned id) {
+    if (id != 0) --live.textures;
 }

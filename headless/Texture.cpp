@@ -9,6 +9,8 @@ void Texture::loadToGPU() {
 }
 
 void Texture::unloadFromGPU() {
+    Renderer::renderer.deleteTexture(id);
+    id = 0;
     if (bound == this) bound = nullptr;
 }
 

@@ -144,7 +144,9 @@ TEST(Object3DFiles, WriteThenReadGivesTheSameLists) {
     const std::string text = readFile(out);
     EXPECT_NE(text.find("\n\t\"model\": {\n\t\t\"vertices\": ["), std::string::npos) << text.substr(0, 80);
     EXPECT_NE(text.find("\"fingerprint\": \"abc123\""), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
+    // No temporary is left next to the file (its name carries the writer's process id).
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(out).parent_path()))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
 
     Object3D copy;
     ASSERT_TRUE(copy.load(out));
@@ -175,7 +177,9 @@ TEST(Object3DFiles, FailedWriteLeavesThePreviousFileWhole) {
     EXPECT_FALSE(bad.saveToJSON(out));
     EXPECT_NE(bad.lastError.find(out), std::string::npos);
     EXPECT_EQ(readFile(out), before);
-    EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
+    // No temporary is left next to the file (its name carries the writer's process id).
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(out).parent_path()))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
 
     EXPECT_FALSE(good.saveToJSON(dir.file("no-such-dir/cache.mesh.json")));
     EXPECT_NE(good.lastError.find("no-such-dir/cache.mesh.json: cannot create"), std::string::npos);

@@ -21,7 +21,8 @@ Written writeRoom(Kelmar& game, Kelmar::Room& room, const LevelDir& dir, const s
     EXPECT_TRUE(
         room.toJson(dir.path("written.json").c_str(), &textures, &displayables, game.roomsByName, &report));
     EXPECT_TRUE(report.empty()) << listProblems(report);
-    EXPECT_FALSE(fs::exists(dir.path("written.json.tmp")));
+    for (const auto& entry : fs::directory_iterator(dir.dir))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path() << " left behind";
     Written w;
     std::ifstream in(dir.path("written.json"));
     w.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
