@@ -144,6 +144,27 @@ Raster keyIcon(Colour colour) {
     return r;
 }
 
+// The desktop icon: the gold key over a rounded tile of sea water, lighter towards the surface.
+Raster desktopIcon() {
+    const int size = 192;
+    Raster r(size, size, rgb(0, 0, 0, 0));
+    r.roundedRect(8, 8, size - 8, size - 8, 36, rgb(1, 1, 1), 0);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            Colour c = mixColour(rgb(0.18f, 0.62f, 0.70f), rgb(0.03f, 0.16f, 0.30f), y / float(size - 1));
+            c.a = r.get(x, y).a;
+            r.set(x, y, c);
+        }
+    r.roundedRect(8, 8, size - 8, size - 8, 36, rgb(0.75f, 0.95f, 0.95f), 4);
+    const Raster key = keyIcon(rgb(1.0f, 0.78f, 0.15f));
+    for (int y = 0; y < key.height(); ++y)
+        for (int x = 0; x < key.width(); ++x) {
+            Colour c = key.get(x, y);
+            r.blend(x + (size - key.width()) / 2, y + (size - key.height()) / 2, c, c.a);
+        }
+    return r;
+}
+
 Raster ctrlPrompt(FontRasterizer& bold) {
     Raster r(128, 128, rgb(0, 0, 0, 0));
     r.roundedRect(6, 10, 122, 118, 18, rgb(0.05f, 0.08f, 0.12f, 0.85f), 0);
@@ -374,7 +395,8 @@ bool makePictures(const std::string& root, const std::string& fontDir, std::stri
               w.png("goldkey.png", keyIcon(rgb(1.0f, 0.78f, 0.15f))) && w.png("ctrl.png", ctrlPrompt(bold)) &&
               w.png("swimmingcontrols.png", controlsPicture(bold, regular)) &&
               w.bmp("font.bmp.fnt", fontGrid(mono)) && w.bmp("wood.bmp", woodPlanks()) &&
-              w.png("underwaterRefraction.png", refractionMap()) && w.png("grass.png", seaFloor());
+              w.png("underwaterRefraction.png", refractionMap()) && w.png("grass.png", seaFloor()) &&
+              w.png("kelmar-icon.png", desktopIcon());
     for (int i = 1; ok && i <= 32; ++i)
         ok = w.png("water2/" + std::to_string(i) + ".png", causticsFrame(i - 1));
     ok = ok && w.png("textures/stone.png", stoneBricks()) &&

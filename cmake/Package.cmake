@@ -1,0 +1,30 @@
+# `cmake --install` and `cpack`: the programs go to bin/, the data tree to share/kelmar/data (the
+# game looks for it there, beside its own folder), and a desktop entry with its icon to the
+# places Linux desktops read. cpack makes a Debian package of the same files.
+include(GNUInstallDirs)
+
+set(kelmar_programs)
+foreach(program kelmargl kelmar-replay kelmar-replay-headless kelmar-check)
+  if(TARGET ${program})
+    list(APPEND kelmar_programs ${program})
+  endif()
+endforeach()
+install(TARGETS ${kelmar_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The game finds its data as bin/../share/kelmar/data (game/DataFolder.cpp).
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data DESTINATION ${CMAKE_INSTALL_DATADIR}/kelmar)
+install(FILES ${PROJECT_SOURCE_DIR}/dist/kelmar.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/data/kelmar-icon.png
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/192x192/apps RENAME kelmar.png)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kelmar)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Kelmar developers <kelmar@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Kelmar, an underwater adventure: swim through rooms, collect keys, open the vault")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# The shared libraries the programs link come from dpkg-shlibdeps (libsdl2, libpng16, libgl1,
+# zlib, the C++ runtime); Mesa's drivers are named because OpenGL is loaded through libGL at run time.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libgl1-mesa-dri")
+include(CPack)
