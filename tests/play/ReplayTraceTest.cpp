@@ -1,6 +1,7 @@
 // kelmar-replay without a GPU: the script, the trace and the pause, on the fixture level.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "GameFolder.h"
@@ -32,11 +33,14 @@ TEST_F(ReplayTrace, WritesOneLinePerFrameWithTheGameState) {
     auto lines = readTrace((folder / "trace.jsonl").string());
     ASSERT_EQ(lines.size(), 100u);
 
-    const char* keys[] = {
-        "frame",     "clock",           "room",           "position",      "yaw",        "pitch",
-        "charge",    "speed",           "keys",           "transitioning", "mechanisms", "levers",
-        "doors",     "entryTransition", "transitionTime", "cameraPath",    "help",       "paused",
-        "colliders", "triggers",        "codeTrees"};
+    const char* keys[] = {"frame",          "clock",         "room",
+                          "position",       "eye",           "yaw",
+                          "pitch",          "charge",        "speed",
+                          "keys",           "transitioning", "mechanisms",
+                          "levers",         "doors",         "entryTransition",
+                          "transitionTime", "cameraPath",    "help",
+                          "paused",         "colliders",     "triggers",
+                          "codeTrees"};
     for (size_t i = 0; i < lines.size(); ++i) {
         ASSERT_TRUE(lines[i].IsObject()) << "line " << i;
         EXPECT_EQ(lines[i].MemberCount(), std::size(keys));
@@ -50,6 +54,16 @@ TEST_F(ReplayTrace, WritesOneLinePerFrameWithTheGameState) {
     EXPECT_TRUE(first["cameraPath"].IsNull());
     EXPECT_EQ(first["keys"].Size(), 0u);
     EXPECT_NEAR(first["charge"].GetFloat(), 0.2f, 1e-5);
+    // The trailing camera: 5 back along the view and 2 along the diver's up, still turning from
+    // the start-up view on the first frame, so between 3 and 7 units from the diver.
+    ASSERT_EQ(first["eye"].Size(), 3u);
+    float distance2 = 0;
+    for (unsigned i = 0; i < 3; ++i) {
+        float d = first["eye"][i].GetFloat() - first["position"][i].GetFloat();
+        distance2 += d * d;
+    }
+    EXPECT_GE(std::sqrt(distance2), 3.0f);
+    EXPECT_LE(std::sqrt(distance2), 7.0f);
 
     // Released at frame 30 after 30 frames of charge: the glide starts at 6 - 0.2.
     EXPECT_NEAR(lines[30]["speed"].GetFloat(), 5.8f, 1e-4);

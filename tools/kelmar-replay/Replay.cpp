@@ -318,6 +318,12 @@ std::string traceLine(unsigned frame, Kelmar& game, bool paused) {
     number(l, s.position.y);
     l += ", ";
     number(l, s.position.z);
+    l += "], \"eye\": [";
+    number(l, game.cameraEye.x);
+    l += ", ";
+    number(l, game.cameraEye.y);
+    l += ", ";
+    number(l, game.cameraEye.z);
     l += "], \"yaw\": ";
     number(l, s.yaw);
     l += ", \"pitch\": ";
