@@ -23,6 +23,8 @@ set(CPACK_PACKAGE_CONTACT "Kelmar developers <kelmar@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Kelmar, an underwater adventure: swim through rooms, collect keys, open the vault")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# The build keeps its debug information; the package does not need it.
+set(CPACK_STRIP_FILES ON)
 # The shared libraries the programs link come from dpkg-shlibdeps (libsdl2, libpng16, libgl1,
 # zlib, the C++ runtime); Mesa's drivers are named because OpenGL is loaded through libGL at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
