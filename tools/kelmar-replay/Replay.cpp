@@ -30,6 +30,8 @@
 
 namespace {
 
+constexpr uint32_t replaySeaweedSeed = 1;
+
 const char* const usage =
     "usage: kelmar-replay [--headless] [--dt SECONDS] [--frames N] [--script FILE] [--shot FRAME:PATH]... "
     "[--trace PATH]";
@@ -361,6 +363,9 @@ int main(int argc, char** argv) {
     inputManager.keyDown = [&held](InputKey k) { return held.count(k) > 0; };
 
     auto game = std::make_unique<Kelmar>();
+    // The seaweed is otherwise seeded with the time: a replay draws the same seaweed in every
+    // run and in every edition.
+    game->fixSeaweedSeed(replaySeaweedSeed);
 #if REPLAY_GL
     GLWindow window;
     window.attachClientWindowEventHandler(game.get());
