@@ -10,12 +10,9 @@
 #include "InputManager.h"
 #include "Kelmar.h"
 #include "Renderer.h"
+#include "WideText.h"
 
 namespace {
-
-void showError(const char* text) {
-    MessageBoxA(nullptr, text, "An error occurred", MB_ICONERROR);
-}
 
 // The keyboard at the moment of the poll.
 bool keyDown(InputKey key) {
@@ -26,18 +23,12 @@ bool keyDown(InputKey key) {
     return (GetAsyncKeyState(virtualKeys[static_cast<int>(key)]) & 0x8000) != 0;
 }
 
-std::string programPath() {
-    char path[MAX_PATH * 4] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    return length > 0 && length < sizeof path ? std::string(path, length) : std::string("kelmardx.exe");
-}
-
 } // namespace
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
-    const std::string missing = enterDataFolder(programPath().c_str());
+    const std::string missing = enterDataFolder(programPath().parent_path());
     if (!missing.empty()) {
-        showError(missing.c_str());
+        showErrorBox(missing);
         return 1;
     }
 
@@ -50,7 +41,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
         std::string message = text;
         for (const LevelProblem& p : game->levelReport.problems)
             message += "\n" + LevelReport::format(p);
-        showError(message.c_str());
+        showErrorBox(message);
         window.restoreDisplay();
         delete game;
         return 1;
