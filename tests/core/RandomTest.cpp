@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <vector>
 
@@ -32,6 +33,18 @@ TEST(Random, GivesTheWindowsRuntimeSequenceForEachSeed) {
     Random unseeded;
     EXPECT_EQ(firstValues(unseeded, 3), (std::vector<int>{41, 18467, 6334})) << "a fresh generator is seed 1";
 }
+
+#ifdef _WIN32
+// On Windows the C runtime's own rand() is the reference.
+TEST(Random, MatchesTheCRuntimeOfWindows) {
+    for (unsigned seed : {0u, 1u, 100u, 40u, 123456789u}) {
+        std::srand(seed);
+        Random random(seed);
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_EQ(random.next(), std::rand()) << "seed " << seed << ", value " << i;
+    }
+}
+#endif
 
 TEST(Random, ReseedingStartsTheSequenceAgainAndValuesStayInRange) {
     Random random(7);

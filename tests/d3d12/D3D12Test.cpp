@@ -547,7 +547,7 @@ TEST_F(D3D12Render, CausticsRepeatOnObjectsWithClampedTextures) {
                  {"refractionModelMat", 0, 16},
                  {"lightDirection", 0, 3}});
     Texture object, caustics;
-    makeTexture(object, {255, 255, 255, 255}); // clamp to edge, point sampling
+    makeTexture(object, {0, 0, 0, 255}); // black: only the caustics light it; clamp to edge
     makeTexture(caustics, {0, 0, 0, 255, 255, 255, 255, 255});
     caustics.setWrapMode(Texture::Repeat);
     // Model x 0 to 20 fills the picture's width; the caustic coordinate is x times 0.08.
