@@ -31,6 +31,8 @@ struct ShaderPipeline {
     int32_t vertexInput = 0;
     // The index buffer of the last draw, for draws that give only a count.
     int32_t indexBuffer = -1;
+    // The program defines ALPHA_CUTOUT: its pixels under half alpha are left out (see compile).
+    bool alphaCutout = false;
 
     ShaderPipeline() = default;
     ~ShaderPipeline();
@@ -39,8 +41,9 @@ struct ShaderPipeline {
 };
 
 // One HLSL file (base path + ".hlsl") holding VSMain and PSMain, compiled for vs_5_0 and
-// ps_5_0. Set up in the order load, setInput, compile; then bind and draw. Uniforms are
-// stored by name into the bound shader's constant block, each starting on a 16-byte register.
+// ps_5_0; it may include files from its own folder (`#include "common.hlsli"`). Set up in the
+// order load, setInput, compile; then bind and draw. Uniforms are stored by name into the bound
+// shader's constant block, each starting on a 16-byte register.
 // A shader that does not compile ends the program after the compiler's message: the game
 // cannot run without it.
 class Shader {
@@ -68,9 +71,13 @@ public:
 
     // Reads base + ".hlsl" and compiles both stages. Exits the program when either fails.
     bool load(const std::string& baseName);
-    // Compiles both stages of `source`; false with the compiler's message in `message` when
-    // either stage fails. (load() with the reporting and the exit.)
-    bool compileSource(const std::string& source, std::string& message);
+    // Compiles both stages of `source`, whose `#include "name"` lines read includeFolder/name;
+    // false with the compiler's message in `message` when either stage fails. (load() with the
+    // reporting and the exit.)
+    bool compileSource(const std::string& source, std::string& message,
+                       const std::string& includeFolder = "data/shaders");
+    // The source has a line `#define ALPHA_CUTOUT`: its pipelines cut out instead of blending.
+    static bool definesAlphaCutout(const std::string& source);
     // The four fixed inputs and the uniforms with their resolved offsets.
     void setInput(Renderer::VertexInputDesc desc, const UniformLayout* layout, unsigned count);
     // Builds both pipeline states; always true.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "DX12Window.h"
 #include "GLShader.h"
@@ -31,6 +32,28 @@ bool takeSlot(std::vector<SlotRange>& ranges, uint32_t& slot) {
     else
         ranges.erase(ranges.begin());
     return true;
+}
+
+void giveSlot(std::vector<SlotRange>& ranges, uint32_t slot) {
+    auto after =
+        std::find_if(ranges.begin(), ranges.end(), [slot](const SlotRange& r) { return r.first > slot; });
+    if (after != ranges.begin() && std::prev(after)->last >= slot) return; // already free
+    const bool joinsBefore = after != ranges.begin() && std::prev(after)->last + 1 == slot;
+    const bool joinsAfter = after != ranges.end() && after->first == slot + 1;
+    if (joinsBefore && joinsAfter) {
+        std::prev(after)->last = after->last;
+        ranges.erase(after);
+    } else if (joinsBefore) {
+        std::prev(after)->last = slot;
+    } else if (joinsAfter) {
+        after->first = slot;
+    } else {
+        ranges.insert(after, SlotRange{slot, slot});
+    }
+}
+
+void Renderer::retireTextureSlot(uint32_t slot) {
+    retiredTextureSlots.push_back(slot);
 }
 
 namespace {
@@ -213,12 +236,7 @@ bool Renderer::init() {
     device->CreateDescriptorHeap(&heapDesc, __uuidof(ID3D12DescriptorHeap),
                                  reinterpret_cast<void**>(&dsvHeap));
 
-    D3D12_CPU_DESCRIPTOR_HANDLE rtv = rtvHeap->GetCPUDescriptorHandleForHeapStart();
-    for (UINT i = 0; i < frameCount; ++i) {
-        swapChain->GetBuffer(i, __uuidof(ID3D12Resource), reinterpret_cast<void**>(&renderTargets[i]));
-        device->CreateRenderTargetView(renderTargets[i], nullptr, rtv);
-        rtv.ptr += rtvDescriptorSize;
-    }
+    createSizedTargets(width, height);
 
     device->CreateCommandAllocator(D3D12_COMMAND_LIST_TYPE_DIRECT, __uuidof(ID3D12CommandAllocator),
                                    reinterpret_cast<void**>(&commandAllocator));
@@ -257,31 +275,6 @@ bool Renderer::init() {
                                     __uuidof(ID3D12RootSignature), reinterpret_cast<void**>(&rootSignature));
     release(signature);
     release(signatureError);
-
-    D3D12_HEAP_PROPERTIES defaultHeap = heapProperties(D3D12_HEAP_TYPE_DEFAULT);
-    D3D12_RESOURCE_DESC depthDesc = {};
-    depthDesc.Dimension = D3D12_RESOURCE_DIMENSION_TEXTURE2D;
-    depthDesc.Width = width;
-    depthDesc.Height = height;
-    depthDesc.DepthOrArraySize = 1;
-    depthDesc.MipLevels = 0;
-    depthDesc.Format = DXGI_FORMAT_D32_FLOAT;
-    depthDesc.SampleDesc.Count = 1;
-    depthDesc.Layout = D3D12_TEXTURE_LAYOUT_UNKNOWN;
-    depthDesc.Flags = D3D12_RESOURCE_FLAG_ALLOW_DEPTH_STENCIL;
-    D3D12_CLEAR_VALUE depthClear = {};
-    depthClear.Format = DXGI_FORMAT_D32_FLOAT;
-    depthClear.DepthStencil.Depth = 1.0f;
-    depthClear.DepthStencil.Stencil = 0;
-    device->CreateCommittedResource(&defaultHeap, D3D12_HEAP_FLAG_NONE, &depthDesc,
-                                    D3D12_RESOURCE_STATE_DEPTH_WRITE, &depthClear, __uuidof(ID3D12Resource),
-                                    reinterpret_cast<void**>(&depthBuffer));
-    D3D12_DEPTH_STENCIL_VIEW_DESC dsvDesc = {};
-    dsvDesc.Format = DXGI_FORMAT_D32_FLOAT;
-    dsvDesc.ViewDimension = D3D12_DSV_DIMENSION_TEXTURE2D;
-    dsvDesc.Texture2D.MipSlice = 0;
-    dsvDesc.Flags = D3D12_DSV_FLAG_NONE;
-    device->CreateDepthStencilView(depthBuffer, &dsvDesc, dsvHeap->GetCPUDescriptorHandleForHeapStart());
 
     heapDesc.Flags = D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE;
     heapDesc.NumDescriptors = descriptorCount;
@@ -332,6 +325,45 @@ bool Renderer::init() {
     return constantData != nullptr && rootSignature != nullptr;
 }
 
+// The views of the swap-chain buffers and a depth buffer of their size. The buffers themselves
+// must already have that size (creation or ResizeBuffers).
+void Renderer::createSizedTargets(uint32_t width, uint32_t height) {
+    D3D12_CPU_DESCRIPTOR_HANDLE rtv = rtvHeap->GetCPUDescriptorHandleForHeapStart();
+    for (UINT i = 0; i < frameCount; ++i) {
+        swapChain->GetBuffer(i, __uuidof(ID3D12Resource), reinterpret_cast<void**>(&renderTargets[i]));
+        device->CreateRenderTargetView(renderTargets[i], nullptr, rtv);
+        rtv.ptr += rtvDescriptorSize;
+    }
+
+    release(depthBuffer);
+    D3D12_HEAP_PROPERTIES defaultHeap = heapProperties(D3D12_HEAP_TYPE_DEFAULT);
+    D3D12_RESOURCE_DESC depthDesc = {};
+    depthDesc.Dimension = D3D12_RESOURCE_DIMENSION_TEXTURE2D;
+    depthDesc.Width = width;
+    depthDesc.Height = height;
+    depthDesc.DepthOrArraySize = 1;
+    depthDesc.MipLevels = 0;
+    depthDesc.Format = DXGI_FORMAT_D32_FLOAT;
+    depthDesc.SampleDesc.Count = 1;
+    depthDesc.Layout = D3D12_TEXTURE_LAYOUT_UNKNOWN;
+    depthDesc.Flags = D3D12_RESOURCE_FLAG_ALLOW_DEPTH_STENCIL;
+    D3D12_CLEAR_VALUE depthClear = {};
+    depthClear.Format = DXGI_FORMAT_D32_FLOAT;
+    depthClear.DepthStencil.Depth = 1.0f;
+    depthClear.DepthStencil.Stencil = 0;
+    device->CreateCommittedResource(&defaultHeap, D3D12_HEAP_FLAG_NONE, &depthDesc,
+                                    D3D12_RESOURCE_STATE_DEPTH_WRITE, &depthClear, __uuidof(ID3D12Resource),
+                                    reinterpret_cast<void**>(&depthBuffer));
+    D3D12_DEPTH_STENCIL_VIEW_DESC dsvDesc = {};
+    dsvDesc.Format = DXGI_FORMAT_D32_FLOAT;
+    dsvDesc.ViewDimension = D3D12_DSV_DIMENSION_TEXTURE2D;
+    dsvDesc.Texture2D.MipSlice = 0;
+    dsvDesc.Flags = D3D12_DSV_FLAG_NONE;
+    device->CreateDepthStencilView(depthBuffer, &dsvDesc, dsvHeap->GetCPUDescriptorHandleForHeapStart());
+    targetWidth = width;
+    targetHeight = height;
+}
+
 void Renderer::createFence() {
     release(fence);
     device->CreateFence(0, D3D12_FENCE_FLAG_NONE, __uuidof(ID3D12Fence), reinterpret_cast<void**>(&fence));
@@ -345,12 +377,28 @@ void Renderer::createFence() {
 void Renderer::viewPort(int, int, int width, int height) {
     viewport = {0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, 1.0f};
     scissorRect = {0, 0, width, height};
-    // The swap-chain buffers, their views and the depth buffer keep their start-up size:
-    // the picture is stretched to the window.
+    // The swap-chain buffers, their views and the depth buffer follow at the next beginFrame:
+    // size messages can arrive at any time, also while the window is being created.
+}
+
+void Renderer::resizeTargets() {
+    const uint32_t width = static_cast<uint32_t>(viewport.width);
+    const uint32_t height = static_cast<uint32_t>(viewport.height);
+    // A minimised window reports a size of 0: the buffers keep the last size meanwhile.
+    if (!swapChain || width == 0 || height == 0 || (width == targetWidth && height == targetHeight)) return;
+    // Nothing submitted may still use the old buffers, and the swap chain can resize its buffers
+    // only once every reference to them is gone.
+    waitForFence();
+    for (ID3D12Resource*& target : renderTargets)
+        release(target);
+    swapChain->ResizeBuffers(frameCount, width, height, DXGI_FORMAT_R8G8B8A8_UNORM, 0);
+    createSizedTargets(width, height);
+    frameIndex = swapChain->GetCurrentBackBufferIndex();
 }
 
 void Renderer::beginFrame() {
     if (!commandList) return;
+    resizeTargets();
     if (!frameListOpen) {
         commandAllocator->Reset();
         commandList->Reset(commandAllocator, nullptr);
@@ -494,6 +542,10 @@ void Renderer::collectCapture() {
 
 void Renderer::waitForGpu() {
     waitForFence();
+    // Every frame that could read the views of destroyed textures has been drawn.
+    for (uint32_t slot : retiredTextureSlots)
+        giveSlot(textureSlots, slot);
+    retiredTextureSlots.clear();
     if (captureRecorded) collectCapture();
     if (swapChain) frameIndex = swapChain->GetCurrentBackBufferIndex();
 }

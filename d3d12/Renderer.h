@@ -32,6 +32,9 @@ struct SlotRange {
 
 // Takes the lowest free index. False (and `slot` untouched) when the list is empty.
 bool takeSlot(std::vector<SlotRange>& ranges, uint32_t& slot);
+// Gives `slot` back: the ranges stay in ascending order, neighbours merge, and a slot that is
+// already free changes nothing.
+void giveSlot(std::vector<SlotRange>& ranges, uint32_t slot);
 
 class Renderer {
 public:
@@ -122,6 +125,9 @@ public:
     std::vector<CpuCopy<float>> vertexData;
     std::vector<CpuCopy<uint32_t>> indexData;
     std::vector<SlotRange> textureSlots{{0, textureSlotLast}};
+    // Views of destroyed textures: free again once the frame in flight has been drawn
+    // (waitForGpu), since its commands may still read them.
+    std::vector<uint32_t> retiredTextureSlots;
     std::vector<SlotRange> constantSlots{{constantSlotFirst, constantSlotLast}};
     SamplerDesc samplerDescs[samplerCount];
     ID3D12DescriptorHeap* samplerHeaps[samplerCount] = {};
@@ -141,6 +147,8 @@ public:
     unsigned capturedWidth = 0, capturedHeight = 0;
     // Draws refused in this frame because every constant slot was taken.
     unsigned droppedDraws = 0;
+    // Size of the swap-chain buffers and the depth buffer.
+    uint32_t targetWidth = 0, targetHeight = 0;
 
     static Renderer renderer;
 
@@ -155,6 +163,9 @@ public:
     // Direct3D 12 device could be made (the program cannot draw anything then).
     bool init();
 
+    // Viewport and scissor become (0, 0, width, height). The swap-chain buffers, their views and
+    // the depth buffer take that size at the next beginFrame (not while it is 0 x 0), so the
+    // picture fills the window at any size.
     void viewPort(int x, int y, int width, int height);
     void beginFrame();
     void clear();
@@ -182,6 +193,9 @@ public:
     void deleteBuffer(unsigned) {}
     void deleteVertexInputBuffer(unsigned) {}
 
+    // The texture view `slot` is no longer used: it is given back at the next waitForGpu.
+    void retireTextureSlot(uint32_t slot);
+
     // GPU address of descriptor `slot` of cbvSrvHeap.
     uint64_t gpuDescriptor(uint32_t slot) const;
     // CPU address of descriptor `slot` of cbvSrvHeap.
@@ -195,6 +209,8 @@ private:
     ID3D12Resource* createUploadBuffer(uint64_t bytes);
     void recordCapture();
     void collectCapture();
+    void createSizedTargets(uint32_t width, uint32_t height);
+    void resizeTargets();
     void createFence();
     void waitForFence();
 };

@@ -10,8 +10,11 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <list>
+#include <regex>
 #include <sstream>
 #include "Diagnostics.h"
 
@@ -30,13 +33,42 @@ std::string blobText(ID3DBlob* blob) {
     return std::string(static_cast<const char*>(blob->GetBufferPointer()), blob->GetBufferSize());
 }
 
+// `#include "name"` in a shader file: the file of that name in the folder of the shader
+// files, read whole. The compiler asks for each include while it reads the source and gives
+// the text back when done.
+class IncludeFolder : public ID3DInclude {
+public:
+    explicit IncludeFolder(std::string folder) : folder(std::move(folder)) {}
+
+    HRESULT STDMETHODCALLTYPE Open(D3D_INCLUDE_TYPE, LPCSTR name, LPCVOID, LPCVOID* data,
+                                   UINT* bytes) override {
+        std::ifstream file(folder + "/" + name, std::ios::binary);
+        if (!file) return E_FAIL;
+        std::ostringstream text;
+        text << file.rdbuf();
+        opened.push_back(text.str());
+        *data = opened.back().data();
+        *bytes = static_cast<UINT>(opened.back().size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Close(LPCVOID data) override {
+        opened.remove_if([data](const std::string& text) { return text.data() == data; });
+        return S_OK;
+    }
+
+private:
+    std::string folder;
+    std::list<std::string> opened;
+};
+
 // One stage; the compiler's message (errors or warnings) goes into `message`.
-bool compileStage(const std::string& source, const char* name, const char* entry, const char* target,
-                  ID3DBlob*& code, std::string& message) {
+bool compileStage(const std::string& source, const std::string& includeFolder, const char* name,
+                  const char* entry, const char* target, ID3DBlob*& code, std::string& message) {
     release(code);
     ID3DBlob* errors = nullptr;
-    const HRESULT hr =
-        D3DCompile(source.data(), source.size(), name, nullptr, nullptr, entry, target, 0, 0, &code, &errors);
+    IncludeFolder includes(includeFolder);
+    const HRESULT hr = D3DCompile(source.data(), source.size(), name, nullptr, &includes, entry, target, 0, 0,
+                                  &code, &errors);
     std::string text = blobText(errors);
     while (!text.empty() && (text.back() == '\0' || text.back() == '\n'))
         text.pop_back();
@@ -66,10 +98,19 @@ Shader::~Shader() {
     if (bound == this) bound = nullptr;
 }
 
-bool Shader::compileSource(const std::string& source, std::string& message) {
+bool Shader::compileSource(const std::string& source, std::string& message,
+                           const std::string& includeFolder) {
     message.clear();
-    return compileStage(source, "vertex shader", "VSMain", "vs_5_0", pipeline->vertexShaderCode, message) &&
-           compileStage(source, "pixel shader", "PSMain", "ps_5_0", pipeline->pixelShaderCode, message);
+    pipeline->alphaCutout = definesAlphaCutout(source);
+    return compileStage(source, includeFolder, "vertex shader", "VSMain", "vs_5_0",
+                        pipeline->vertexShaderCode, message) &&
+           compileStage(source, includeFolder, "pixel shader", "PSMain", "ps_5_0", pipeline->pixelShaderCode,
+                        message);
+}
+
+bool Shader::definesAlphaCutout(const std::string& source) {
+    static const std::regex directive(R"((^|\n)[ \t]*#[ \t]*define[ \t]+ALPHA_CUTOUT\b)");
+    return std::regex_search(source, directive);
 }
 
 bool Shader::load(const std::string& baseName) {
@@ -84,7 +125,7 @@ bool Shader::load(const std::string& baseName) {
         source = text.str();
     }
     std::string message;
-    const bool ok = compileSource(source, message);
+    const bool ok = compileSource(source, message, std::filesystem::path(path).parent_path().string());
     if (!message.empty()) diagnosticLine(DiagnosticStream::out, message.c_str());
     if (!ok) {
         std::fflush(stdout);
@@ -140,10 +181,13 @@ bool Shader::compile() {
     desc.pRootSignature = r.rootSignature;
     desc.VS = {p.vertexShaderCode->GetBufferPointer(), p.vertexShaderCode->GetBufferSize()};
     desc.PS = {p.pixelShaderCode->GetBufferPointer(), p.pixelShaderCode->GetBufferSize()};
-    desc.BlendState.AlphaToCoverageEnable = FALSE;
+    // A cut-out program keeps its pixels of alpha 0.5 and more whole and leaves the others out,
+    // depth included: alpha-to-coverage on the one sample, no blending. (The same as `discard`
+    // under half alpha, which Wine's compiler does not take.)
+    desc.BlendState.AlphaToCoverageEnable = p.alphaCutout ? TRUE : FALSE;
     desc.BlendState.IndependentBlendEnable = FALSE;
     for (D3D12_RENDER_TARGET_BLEND_DESC& t : desc.BlendState.RenderTarget) {
-        t.BlendEnable = TRUE;
+        t.BlendEnable = p.alphaCutout ? FALSE : TRUE;
         t.LogicOpEnable = FALSE;
         t.SrcBlend = D3D12_BLEND_SRC_ALPHA;
         t.DestBlend = D3D12_BLEND_INV_SRC_ALPHA;

@@ -21,8 +21,23 @@ static_assert(Texture::FormatRGBA == DXGI_FORMAT_R8G8B8A8_UNORM &&
 
 Texture::~Texture() {
     deletePixels();
-    if (resource) resource->Release();
+    releaseGpu();
     if (bound == this) bound = nullptr;
+}
+
+void Texture::releaseGpu() {
+    Renderer& r = Renderer::renderer;
+    // A copy into this texture may still wait on the upload list: run it before the texture goes.
+    if (resource && r.uploadPending) {
+        r.uploadPending = false;
+        r.flushUploads();
+    }
+    if (resource) resource->Release();
+    resource = nullptr;
+    // The view's slot serves the next texture once the frame in flight is drawn: level reloads
+    // (F4) create the level's textures anew every time.
+    if (hasView) r.retireTextureSlot(srvSlot);
+    hasView = false;
 }
 
 Texture::Texture(Texture&& other) noexcept {
@@ -32,7 +47,7 @@ Texture::Texture(Texture&& other) noexcept {
 Texture& Texture::operator=(Texture&& other) noexcept {
     if (this == &other) return *this;
     deletePixels();
-    if (resource) resource->Release();
+    releaseGpu();
     srvSlot = other.srvSlot;
     resource = std::exchange(other.resource, nullptr);
     samplerIndex = other.samplerIndex;
@@ -80,10 +95,7 @@ void Texture::deletePixels() {
 
 void Texture::loadToGPU() {
     Renderer& r = Renderer::renderer;
-    if (resource) {
-        resource->Release();
-        resource = nullptr;
-    }
+    releaseGpu();
     // A picture that could not be read has nothing to upload; the reader has said why, and
     // the texture stays without a view (binding it leaves the previous texture in place).
     if (!pixels || width == 0 || height == 0 || !r.device) return;

@@ -72,4 +72,6 @@ public:
 
 private:
     void pickSampler(const void* desc);
+    // Releases the GPU texture and retires its view's slot.
+    void releaseGpu();
 };

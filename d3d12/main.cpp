@@ -11,11 +11,12 @@
 #include "Platform.h"
 #include "Renderer.h"
 #include "Shell.h"
+#include "WideText.h"
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
-    const std::string missing = enterDataFolder(nullptr);
+    const std::string missing = enterDataFolder(programPath().parent_path());
     if (!missing.empty()) {
-        showStartupError(missing.c_str());
+        showErrorBox(missing);
         return 1;
     }
 
@@ -47,7 +48,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
         std::string message = text;
         for (const LevelProblem& p : game.levelReport.problems)
             message += "\n" + LevelReport::format(p);
-        showStartupError(message.c_str());
+        showErrorBox(message);
     };
     return runShell(window, ShellApplication::of(game), options);
 }

@@ -1,8 +1,7 @@
 // The cliff ring around the current room: one strip of (foot, crest) pairs along the four
 // sides, from the water line up to z = 20.
-#include <cstdlib>
-
 #include "Kelmar.h"
+#include "Random.h"
 
 namespace {
 
@@ -12,8 +11,10 @@ constexpr float crestHeight = 20;
 constexpr int stepsPerSide = 5;
 constexpr int pairCount = 1 + 4 * stepsPerSide;
 
-float randomOffset(int modulo, int shift) {
-    return static_cast<float>(std::rand() % modulo + shift) / 100.0f;
+// The crests and feet come from the room's seed through the project's own generator, so a
+// room has the same outline in every edition on every platform.
+float randomOffset(Random& random, int modulo, int shift) {
+    return static_cast<float>(random.next() % modulo + shift) / 100.0f;
 }
 
 // The corner the ring starts and ends at.
@@ -29,7 +30,7 @@ void Kelmar::buildTopBorderMesh() {
     float L = room.left, Rt = room.right, B = room.bottom, T = room.top;
     Object3D& mesh = topBorderMesh;
     mesh.reset();
-    std::srand(static_cast<unsigned>(room.seed));
+    Random random(static_cast<uint32_t>(room.seed));
 
     int pair = 0;
     auto addPair = [&](vec3f foot, vec3f crest) {
@@ -50,26 +51,26 @@ void Kelmar::buildTopBorderMesh() {
     vec3f start = ringStart(room);
     addPair(start, vec3f(start.x, start.y, crestHeight));
 
-    // The feet are drawn before the crests: rand() is called for the foot first.
+    // The feet are drawn before the crests: the foot takes the first number.
     float v = B, s = (T - B) / stepsPerSide;
     for (int i = 0; i < stepsPerSide; ++i, v += s) {
-        vec3f foot(L + randomOffset(600, 0), v + s, 0);
-        addPair(foot, vec3f(L + randomOffset(5000, 0), v + s, crestHeight));
+        vec3f foot(L + randomOffset(random, 600, 0), v + s, 0);
+        addPair(foot, vec3f(L + randomOffset(random, 5000, 0), v + s, crestHeight));
     }
     v = L, s = (Rt - L) / stepsPerSide;
     for (int i = 0; i < stepsPerSide; ++i, v += s) {
-        vec3f foot(v + s, T + randomOffset(100, -100), 0);
-        addPair(foot, vec3f(v + s, T + randomOffset(5000, -2500), crestHeight));
+        vec3f foot(v + s, T + randomOffset(random, 100, -100), 0);
+        addPair(foot, vec3f(v + s, T + randomOffset(random, 5000, -2500), crestHeight));
     }
     v = T, s = (B - T) / stepsPerSide;
     for (int i = 0; i < stepsPerSide; ++i, v += s) {
-        vec3f foot(Rt + randomOffset(600, -600), v + s, 0);
-        addPair(foot, vec3f(Rt + randomOffset(5000, -5000), v + s, crestHeight));
+        vec3f foot(Rt + randomOffset(random, 600, -600), v + s, 0);
+        addPair(foot, vec3f(Rt + randomOffset(random, 5000, -5000), v + s, crestHeight));
     }
     v = Rt, s = (L - Rt) / stepsPerSide;
     for (int i = 0; i < stepsPerSide; ++i, v += s) {
-        vec3f foot(v + s, B + randomOffset(100, -100), 0);
-        addPair(foot, vec3f(v + s, B + randomOffset(5000, 0), crestHeight));
+        vec3f foot(v + s, B + randomOffset(random, 100, -100), 0);
+        addPair(foot, vec3f(v + s, B + randomOffset(random, 5000, 0), crestHeight));
     }
 
     mesh.computeNormalsFromFaces();
@@ -82,7 +83,7 @@ void Kelmar::updateTopBorderMesh() {
     const Room& room = *currentRoom;
     float L = room.left, Rt = room.right, B = room.bottom, T = room.top;
     Object3D& mesh = topBorderMesh;
-    std::srand(static_cast<unsigned>(room.seed));
+    Random random(static_cast<uint32_t>(room.seed));
 
     int i = 0;
     auto setPair = [&](vec3f foot, vec3f crest) {
@@ -97,16 +98,16 @@ void Kelmar::updateTopBorderMesh() {
     // The feet lie exactly on the bounds; only the crests are drawn at random.
     float v = B, s = (T - B) / stepsPerSide;
     for (int k = 0; k < stepsPerSide; ++k, v += s)
-        setPair(vec3f(L, v + s, 0), vec3f(L + randomOffset(5000, 0), v + s, crestHeight));
+        setPair(vec3f(L, v + s, 0), vec3f(L + randomOffset(random, 5000, 0), v + s, crestHeight));
     v = L, s = (Rt - L) / stepsPerSide;
     for (int k = 0; k < stepsPerSide; ++k, v += s)
-        setPair(vec3f(v + s, T, 0), vec3f(v + s, T + randomOffset(5000, -2500), crestHeight));
+        setPair(vec3f(v + s, T, 0), vec3f(v + s, T + randomOffset(random, 5000, -2500), crestHeight));
     v = T, s = (B - T) / stepsPerSide;
     for (int k = 0; k < stepsPerSide; ++k, v += s)
-        setPair(vec3f(Rt, v + s, 0), vec3f(Rt + randomOffset(5000, -5000), v + s, crestHeight));
+        setPair(vec3f(Rt, v + s, 0), vec3f(Rt + randomOffset(random, 5000, -5000), v + s, crestHeight));
     v = Rt, s = (L - Rt) / stepsPerSide;
     for (int k = 0; k < stepsPerSide; ++k, v += s)
-        setPair(vec3f(v + s, B, 0), vec3f(v + s, B + randomOffset(5000, 0), crestHeight));
+        setPair(vec3f(v + s, B, 0), vec3f(v + s, B + randomOffset(random, 5000, 0), crestHeight));
 
     mesh.updateBuffers();
 }

@@ -38,10 +38,20 @@ fs::path programFolder(const char* argv0) {
     return self.parent_path();
 }
 
+// Paths in the message keep every character, whatever the system's narrow code page.
+std::string utf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 } // namespace
 
 std::string enterDataFolder(const char* argv0) {
-    return enterDataFolder(programFolder(argv0), KELMAR_SOURCE_DIR);
+    return enterDataFolder(programFolder(argv0));
+}
+
+std::string enterDataFolder(const fs::path& programFolder) {
+    return enterDataFolder(programFolder, KELMAR_SOURCE_DIR);
 }
 
 std::string enterDataFolder(const fs::path& folder, const fs::path& sourceFolder) {
@@ -70,6 +80,6 @@ std::string enterDataFolder(const fs::path& folder, const fs::path& sourceFolder
 
     std::string message = "Cannot find the game's data folder \"data/\"; looked in";
     for (size_t i = 0; i < looked.size(); ++i)
-        message += (i ? ", " : " ") + looked[i].string();
+        message += (i ? ", " : " ") + utf8(looked[i]);
     return message;
 }

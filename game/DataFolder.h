@@ -11,6 +11,11 @@
 // Returns an empty string on success, otherwise one message saying where it looked.
 std::string enterDataFolder(const char* argv0);
 
-// The same search from a given program folder and source tree (empty: not looked at).
+// The same from the program's folder (kelmardx: from GetModuleFileNameW, whatever its
+// characters) and the source tree it was built from.
+std::string enterDataFolder(const std::filesystem::path& programFolder);
+
+// The same search from a given program folder and source tree (empty: not looked at). Paths
+// in the message are UTF-8.
 std::string enterDataFolder(const std::filesystem::path& programFolder,
                             const std::filesystem::path& sourceFolder);

@@ -303,7 +303,11 @@ public:
         // roomDefault plus the colliders and meshes of the last load; the room mesh is left
         // placed with no triangles and the given texture.
         void emptyRoom(Texture* meshTexture = nullptr);
+        // Places the 120 seaweeds in 20 clumps from `seaweedSeed`, or from the wall clock.
         void randomSeaweed();
+        // The seed of the seaweed; empty (the game) seeds with the wall clock, so every run
+        // differs. Set by fixSeaweedSeed.
+        std::optional<uint32_t> seaweedSeed;
 
         // ---- writing; false (with a problem in report) when the file cannot be written ----
         bool toJson(const char* path, TexturesByPath* texturesByPath, DisplayablesByName* displayablesByName,
@@ -427,9 +431,17 @@ public:
     // ---- swimmer collision response ----
     void slidePlayer(const vec3f& start, vec3f& end, float r, Collider* list, unsigned int count);
 
-    // ---- borders ----
+    // ---- borders and seaweed ----
+    // The cliff ring of the current room from its seed; ends with updateTopBorderMesh.
     void buildTopBorderMesh();
+    // Moves the ring's points to the current room's sides and its seed's crests.
     void updateTopBorderMesh();
+    // Every room's seaweed is drawn from `seed` instead of the wall clock from the next load on
+    // (scripted runs that must draw the same picture in every edition and every run).
+    void fixSeaweedSeed(uint32_t seed) {
+        for (Room& room : rooms)
+            room.seaweedSeed = seed;
+    }
 
     // ---- drawing ----
     void renderObject(ObjectApp* app, Texture* texture, vec3f position);

@@ -10,17 +10,7 @@ cbuffer Uniforms : register(b0)
     float3 lightDirection;
 };
 
-Texture2D texture0 : register(t0);
-Texture2D texture1 : register(t1);
-SamplerState sampler0 : register(s0);
-
-struct VSIn
-{
-    float3 position : POSITION;
-    float2 uv : TEXCOORD;
-    float3 color : COLOR;
-    float3 normal : NORMAL;
-};
+#include "common.hlsli"
 
 struct VSOut
 {
@@ -41,8 +31,8 @@ VSOut VSMain(VSIn input)
     VSOut output;
     float4 world = mul(modelMat, float4(input.position, 1.0));
     float4 eye = mul(mvMat, float4(input.position, 1.0));
-    float4 p = mul(projMat, eye);
-    p.z = (p.z + p.w) * 0.5;
+    float4 p;
+    CLIP_POSITION(p, eye);
     output.position = p;
     // Normals go through the inverse transpose of the model's 3 x 3: row vector times the inverse.
     float3 n = normalize(mul(input.normal, inverseModelMat));
@@ -66,7 +56,9 @@ VSOut VSMain(VSIn input)
 float4 PSMain(VSOut input) : SV_TARGET
 {
     float4 t = texture0.Sample(sampler0, input.uv);
-    float caustic = texture1.Sample(sampler0, input.causticUV).r;
+    // One sampler serves both textures and the object's texture picks it, so the caustics repeat
+    // here, whatever the object's wrap mode (a clamped one would smear them).
+    float caustic = texture1.Sample(sampler0, input.causticUV - floor(input.causticUV)).r;
     float3 lit = t.rgb * input.light + float3(0.75, 0.95, 1.0) * (caustic * input.caustic);
     lit = lerp(lit, float3(0.45, 0.78, 0.82) + float3(0.5, 0.6, 0.6) * caustic, input.surface);
     return float4(lerp(lit, input.haze, input.fog), t.a);

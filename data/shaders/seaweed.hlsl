@@ -1,6 +1,10 @@
 // Seaweed sways by "offset": the foot stays put and the bend grows towards the tip, which the
-// frond's texture coordinate v measures (0 at the foot, 1 at the tip). The frond's picture has
-// only fully opaque and fully clear texels, so blending by its alpha cuts the leaves out.
+// frond's texture coordinate v measures (0 at the foot, 1 at the tip).
+// Leaves are cut out rather than blended, so fronds drawn in any order hide each other
+// correctly: texels under half alpha leave colour and depth alone. Wine's compiler refuses
+// `discard` and `clip`, so the cut is made by the pipeline: ALPHA_CUTOUT asks kelmardx for
+// alpha-to-coverage on the single sample, without blending.
+#define ALPHA_CUTOUT
 cbuffer Uniforms : register(b0)
 {
     float4x4 mvMat;
@@ -8,17 +12,7 @@ cbuffer Uniforms : register(b0)
     float3 offset;
 };
 
-Texture2D texture0 : register(t0);
-Texture2D texture1 : register(t1);
-SamplerState sampler0 : register(s0);
-
-struct VSIn
-{
-    float3 position : POSITION;
-    float2 uv : TEXCOORD;
-    float3 color : COLOR;
-    float3 normal : NORMAL;
-};
+#include "common.hlsli"
 
 struct VSOut
 {
@@ -34,8 +28,8 @@ VSOut VSMain(VSIn input)
     float bend = input.uv.y * input.uv.y;
     float3 moved = input.position + float3(offset.x * 1.6, offset.y * 1.6, offset.z * 0.3) * bend;
     float4 eye = mul(mvMat, float4(moved, 1.0));
-    float4 p = mul(projMat, eye);
-    p.z = (p.z + p.w) * 0.5;
+    float4 p;
+    CLIP_POSITION(p, eye);
     output.position = p;
     output.uv = input.uv;
     output.color = input.color * (0.6 + 0.4 * input.uv.y);

@@ -10,17 +10,7 @@ cbuffer Uniforms : register(b0)
     float2 offset;
 };
 
-Texture2D texture0 : register(t0);
-Texture2D texture1 : register(t1);
-SamplerState sampler0 : register(s0);
-
-struct VSIn
-{
-    float3 position : POSITION;
-    float2 uv : TEXCOORD;
-    float3 color : COLOR;
-    float3 normal : NORMAL;
-};
+#include "common.hlsli"
 
 struct VSOut
 {
@@ -34,8 +24,8 @@ struct VSOut
 VSOut VSMain(VSIn input)
 {
     VSOut output;
-    float4 p = mul(projMat, mul(mvMat, float4(input.position, 1.0)));
-    p.z = (p.z + p.w) * 0.5;
+    float4 p;
+    CLIP_POSITION(p, mul(mvMat, float4(input.position, 1.0)));
     output.position = p;
     output.uv = input.uv;
     output.bendUV = mul(refractionModelMat, float4(input.position, 1.0)).xy * 0.05 + offset;
@@ -46,7 +36,9 @@ VSOut VSMain(VSIn input)
 
 float4 PSMain(VSOut input) : SV_TARGET
 {
-    float2 bend = (texture1.Sample(sampler0, input.bendUV).rg - float2(0.5, 0.5)) * 0.06;
+    // The bending map repeats whatever the wrap mode of the surface's texture, which picks the
+    // one sampler of both textures.
+    float2 bend = (texture1.Sample(sampler0, input.bendUV - floor(input.bendUV)).rg - float2(0.5, 0.5)) * 0.06;
     float4 t = texture0.Sample(sampler0, input.uv + bend);
     float sun = saturate(dot(normalize(input.normal), -normalize(lightDirection)));
     float3 c = t.rgb * input.color * (0.45 + 0.6 * sun) * float3(0.7, 0.9, 0.95);

@@ -6,17 +6,7 @@ cbuffer Uniforms : register(b0)
     float4x4 projMat;
 };
 
-Texture2D texture0 : register(t0);
-Texture2D texture1 : register(t1);
-SamplerState sampler0 : register(s0);
-
-struct VSIn
-{
-    float3 position : POSITION;
-    float2 uv : TEXCOORD;
-    float3 color : COLOR;
-    float3 normal : NORMAL;
-};
+#include "common.hlsli"
 
 struct VSOut
 {
@@ -28,8 +18,8 @@ struct VSOut
 VSOut VSMain(VSIn input)
 {
     VSOut output;
-    float4 p = mul(projMat, mul(mvMat, float4(input.position, 1.0)));
-    p.z = (p.z + p.w) * 0.5;
+    float4 p;
+    CLIP_POSITION(p, mul(mvMat, float4(input.position, 1.0)));
     output.position = p;
     output.uv = input.uv * 4.0;
     output.height = saturate(input.position.z * 0.5);

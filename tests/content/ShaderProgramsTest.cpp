@@ -13,49 +13,32 @@
 #include "Texture.h"
 #include "glwindow.h"
 
+#include "../support/GamePrograms.h"
+
 namespace {
 
-struct Program {
-    const char* base;
-    std::vector<Shader::UniformLayout> uniforms;
-};
+using Program = GameProgram;
 
+// The game's seven, then the two of the car scenes.
 const std::vector<Program>& programs() {
-    static const std::vector<Program> all = {
-        {"data/shaders/basic-fixed", {{"mvMat", 0, 16}, {"projMat", 0, 16}}},
-        {"data/shaders/basic-fixed-underwater",
-         {{"mvMat", 0, 16},
-          {"projMat", 0, 16},
-          {"modelMat", 0, 16},
-          {"inverseModelMat", 0, 9},
-          {"refractionModelMat", 0, 16},
-          {"lightDirection", 0, 3}}},
-        {"data/shaders/water", {{"mvMat", 0, 16}, {"projMat", 0, 16}}},
-        {"data/shaders/gameover-fixed", {{"mvMat", 0, 16}, {"projMat", 0, 16}}},
-        {"data/shaders/seaweed", {{"mvMat", 0, 16}, {"projMat", 0, 16}, {"offset", 0, 3}}},
-        {"data/shaders/room-transition", {{"mvMat", 0, 16}, {"projMat", 0, 16}, {"ratio", 0, 1}}},
-        {"data/shaders/underwaterRefraction",
-         {{"mvMat", 0, 16},
-          {"projMat", 0, 16},
-          {"refractionModelMat", 0, 16},
-          {"inverseModelMat", 0, 9},
-          {"lightDirection", 0, 3},
-          {"offset", 0, 2}}},
-        {"data/shaders/basic-directional-light",
-         {{"mvMat", 0, 16},
-          {"projMat", 0, 16},
-          {"modelMat", 0, 16},
-          {"inverseModelMat", 0, 9},
-          {"lightDirection", 0, 3}}},
-        {"data/shaders/conveyor-map",
-         {{"finalMatrix", 0, 16},
-          {"mvMat", 0, 16},
-          {"projMat", 0, 16},
-          {"modelMat", 0, 16},
-          {"pos", 0, 2},
-          {"terrainRay", 0, 1},
-          {"lightDirection", 0, 3}}},
-    };
+    static const std::vector<Program> all = [] {
+        std::vector<Program> list = gamePrograms();
+        list.push_back({"data/shaders/basic-directional-light",
+                        {{"mvMat", 0, 16},
+                         {"projMat", 0, 16},
+                         {"modelMat", 0, 16},
+                         {"inverseModelMat", 0, 9},
+                         {"lightDirection", 0, 3}}});
+        list.push_back({"data/shaders/conveyor-map",
+                        {{"finalMatrix", 0, 16},
+                         {"mvMat", 0, 16},
+                         {"projMat", 0, 16},
+                         {"modelMat", 0, 16},
+                         {"pos", 0, 2},
+                         {"terrainRay", 0, 1},
+                         {"lightDirection", 0, 3}}});
+        return list;
+    }();
     return all;
 }
 

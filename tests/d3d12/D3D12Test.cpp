@@ -2,14 +2,27 @@
 // sampler choice, texture decoding, and pictures read back from the swap chain.
 #include <gtest/gtest.h>
 
+#include <d3d11shader.h>
+#include <d3dcompiler.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "DX12Window.h"
+#include "DataFolder.h"
 #include "GLShader.h"
+#include "Kelmar.h"
 #include "Renderer.h"
 #include "Texture.h"
+#include "WideText.h"
+
+#include "../support/GamePrograms.h"
 
 namespace {
 
@@ -24,6 +37,34 @@ TEST(SlotRange, TakesFromTheFrontAndDropsEmptyRanges) {
     EXPECT_TRUE(ranges.empty());
     EXPECT_FALSE(takeSlot(ranges, slot));
     EXPECT_EQ(slot, 9u);
+}
+
+// Views of destroyed textures come back into the free list, which stays ordered and merged.
+TEST(SlotRange, GivenBackSlotsMergeWithTheirNeighbours) {
+    struct Case {
+        const char* what;
+        std::vector<SlotRange> before;
+        uint32_t slot;
+        std::vector<SlotRange> after;
+    };
+    const Case cases[] = {
+        {"into an empty list", {}, 7, {{7, 7}}},
+        {"before the first range", {{5, 9}}, 2, {{2, 2}, {5, 9}}},
+        {"joining the range after", {{5, 9}}, 4, {{4, 9}}},
+        {"joining the range before", {{5, 9}}, 10, {{5, 10}}},
+        {"closing a gap", {{1, 3}, {5, 9}}, 4, {{1, 9}}},
+        {"between two ranges", {{1, 2}, {8, 9}}, 5, {{1, 2}, {5, 5}, {8, 9}}},
+        {"already free", {{1, 9}}, 4, {{1, 9}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<SlotRange> ranges = c.before;
+        giveSlot(ranges, c.slot);
+        ASSERT_EQ(ranges.size(), c.after.size()) << c.what;
+        for (size_t i = 0; i < ranges.size(); ++i) {
+            EXPECT_EQ(ranges[i].first, c.after[i].first) << c.what;
+            EXPECT_EQ(ranges[i].last, c.after[i].last) << c.what;
+        }
+    }
 }
 
 // The underwater shader's uniforms: offsets round up to whole 16-byte registers.
@@ -295,6 +336,98 @@ TEST_F(D3D12Render, DisablingTheDepthTestSwitchesTheBoundShaderAtOnce) {
     Shader::bound = nullptr;
 }
 
+const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// A program of data/shaders set up as the game's init does it.
+void setUpShader(Shader& shader, const char* base, std::vector<Shader::UniformLayout> layout) {
+    shader.load(base);
+    shader.setInput(Renderer::standardInputs, layout.data(), static_cast<unsigned>(layout.size()));
+    shader.compile();
+}
+
+// A row of texels (RGBA), point-sampled, on the GPU.
+void makeTexture(Texture& texture, const std::vector<unsigned char>& rgba) {
+    texture.width = static_cast<unsigned short>(rgba.size() / 4);
+    texture.height = 1;
+    texture.pixels = new unsigned char[rgba.size()];
+    std::memcpy(texture.pixels, rgba.data(), rgba.size());
+    texture.loadToGPU();
+    texture.deletePixels();
+    texture.smooth(false);
+    texture.setWrapMode(Texture::ClampToEdge);
+}
+
+// A white quad from (x0, y0) to (x1, y1) at depth z, u running from u0 to u1 left to right,
+// v from 0 at the bottom to 1 at the top; normals along +z.
+int quad(float x0, float y0, float x1, float y1, float z, float u0 = 0, float u1 = 1) {
+    const float positions[] = {x0, y0, z, x1, y0, z, x1, y1, z, x0, y1, z};
+    const float uvs[] = {u0, 0, u1, 0, u1, 1, u0, 1};
+    const float colors[12] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    const float normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    const float* data[] = {positions, uvs, colors, normals};
+    const unsigned char components[] = {3, 2, 3, 3};
+    return Renderer::renderer.createVertexInputBuffer(4, components, data, 4);
+}
+
+int quadTriangles() {
+    static const unsigned short indices[] = {0, 1, 2, 0, 2, 3};
+    static const int handle = Renderer::renderer.createIndexBuffer(6, indices);
+    return handle;
+}
+
+// One frame, cleared, drawn by `draw` and captured.
+template <class Draw> void captureFrame(Draw draw) {
+    Renderer& r = Renderer::renderer;
+    r.beginFrame();
+    r.clear();
+    draw();
+    r.captureNextFrame = true;
+    r.endFrame();
+    r.waitForGpu();
+    Shader::bound = nullptr;
+}
+
+void drawQuad(Shader& shader, int vertices, const float* mvMat = identity) {
+    shader.sendMatrix4x4("projMat", identity);
+    shader.sendMatrix4x4("mvMat", mvMat);
+    shader.bindVertexInput(vertices);
+    shader.drawIndexed(quadTriangles(), 6);
+}
+
+std::vector<int> rgb(const unsigned char* p) {
+    return {p[0], p[1], p[2]};
+}
+
+// A frond drawn in front of a green quad: where its texels are clear the green behind shows,
+// as with the OpenGL edition's discard; where they are opaque the frond hides it.
+TEST_F(D3D12Render, SeaweedCutsOutItsClearTexelsAndLeavesTheDepthBehindThem) {
+    Shader seaweed, basic;
+    setUpShader(seaweed, "data/shaders/seaweed", {{"mvMat", 0, 16}, {"projMat", 0, 16}, {"offset", 0, 3}});
+    setUpShader(basic, "data/shaders/basic-fixed", {{"mvMat", 0, 16}, {"projMat", 0, 16}});
+    EXPECT_TRUE(seaweed.pipeline->alphaCutout);
+    EXPECT_FALSE(basic.pipeline->alphaCutout);
+    Texture frond, white;
+    makeTexture(frond, {0, 0, 0, 0, 255, 0, 0, 255}); // clear left half, opaque red right half
+    makeTexture(white, {255, 255, 255, 255});
+    const int nearFrond = quad(-0.25f, -0.25f, 0.25f, 0.25f, -0.5f);
+    const int farGreen = quadOfColour(0.5f, 0, 1, 0);
+
+    captureFrame([&] {
+        seaweed.bind();
+        seaweed.sendVector3D("offset", vec3f(0, 0, 0));
+        frond.bind(0);
+        drawQuad(seaweed, nearFrond);
+        basic.bind();
+        white.bind(0);
+        drawQuad(basic, farGreen);
+    });
+    EXPECT_EQ(rgb(pixel(560, 360)), (std::vector<int>{0, 255, 0})) << "the quad behind shows through";
+    const std::vector<int> leaf = rgb(pixel(720, 360));
+    EXPECT_GT(leaf[0], 80);
+    EXPECT_LT(leaf[1], 40);
+    EXPECT_LT(leaf[2], 40);
+}
+
 TEST_F(D3D12Render, ShaderWithoutPixelEntryFailsWithTheCompilerMessage) {
     Shader shader;
     std::string message;
@@ -304,6 +437,196 @@ TEST_F(D3D12Render, ShaderWithoutPixelEntryFailsWithTheCompilerMessage) {
     EXPECT_NE(shader.pipeline->vertexShaderCode, nullptr);
     EXPECT_EQ(shader.pipeline->pixelShaderCode, nullptr);
     EXPECT_FALSE(message.empty());
+}
+
+// The swap-chain buffers, their views and the depth buffer follow the window: the picture
+// fills it at any size, smaller or larger than at start-up.
+TEST_F(D3D12Render, ResizingMakesThePictureFillTheWindow) {
+    Renderer& r = Renderer::renderer;
+    Shader basic;
+    setUpShader(basic, "data/shaders/basic-fixed", {{"mvMat", 0, 16}, {"projMat", 0, 16}});
+    Texture white;
+    makeTexture(white, {255, 255, 255, 255});
+    // Green in front of the whole picture, red behind it: both need the depth buffer everywhere.
+    const float fill[16] = {4, 0, 0, 0, 0, 4, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const int nearGreen = quadOfColour(-0.5f, 0, 1, 0);
+    const int farRed = quadOfColour(0.5f, 1, 0, 0);
+
+    struct Size {
+        unsigned width, height;
+    };
+    for (const Size size : {Size{800, 600}, Size{1600, 900}, Size{1280, 720}}) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        r.viewPort(0, 0, size.width, size.height);
+        captureFrame([&] {
+            basic.bind();
+            white.bind(0);
+            drawQuad(basic, nearGreen, fill);
+            drawQuad(basic, farRed, fill);
+        });
+        ASSERT_EQ(r.capturedWidth, size.width);
+        ASSERT_EQ(r.capturedHeight, size.height);
+        for (const Size at :
+             {Size{2, 2}, Size{size.width / 2, size.height / 2}, Size{size.width - 3, size.height - 3}})
+            EXPECT_EQ(rgb(pixel(at.width, at.height)), (std::vector<int>{0, 255, 0}))
+                << at.width << ", " << at.height;
+    }
+}
+
+// Level reloads (F4) destroy the level's textures and make them again: the views of destroyed
+// textures serve again, so many more textures than the heap has views come and go, and the
+// last ones still show their own pictures.
+TEST_F(D3D12Render, ViewsOfDestroyedTexturesServeAgainAcrossManyReloads) {
+    Shader basic;
+    setUpShader(basic, "data/shaders/basic-fixed", {{"mvMat", 0, 16}, {"projMat", 0, 16}});
+    const int middle = quadOfColour(0, 1, 1, 1);
+    constexpr unsigned texturesPerLevel = 20;
+    constexpr unsigned reloads = 40; // 800 textures: three times the views of the heap
+    std::unique_ptr<Texture[]> level;
+    for (unsigned reload = 0; reload < reloads; ++reload) {
+        level = std::make_unique<Texture[]>(texturesPerLevel); // the previous level's go first
+        for (unsigned i = 0; i < texturesPerLevel; ++i) {
+            const unsigned char shade = static_cast<unsigned char>(reload * 5 + i);
+            makeTexture(level[i], {shade, 0, static_cast<unsigned char>(255 - shade), 255});
+            ASSERT_TRUE(level[i].hasView) << "reload " << reload << ", texture " << i;
+        }
+        captureFrame([] {});
+    }
+    std::set<uint32_t> slots;
+    for (unsigned i = 0; i < texturesPerLevel; ++i)
+        slots.insert(level[i].srvSlot);
+    EXPECT_EQ(slots.size(), texturesPerLevel) << "two live textures share a view";
+    for (unsigned i : {0u, texturesPerLevel - 1}) {
+        captureFrame([&] {
+            basic.bind();
+            level[i].bind(0);
+            drawQuad(basic, middle);
+        });
+        const int shade = (reloads - 1) * 5 + i;
+        EXPECT_EQ(rgb(pixel(640, 360)), (std::vector<int>{shade, 0, 255 - shade})) << "texture " << i;
+    }
+}
+
+// F4 reloads the level, whose textures are made anew each time: after many reloads in a row
+// (40 here, where 17 used up every view) every texture of the game still has a view, and a
+// view of its own. The reloads come without frames between them, so textures also go while
+// their copies still wait on the upload list.
+TEST_F(D3D12Render, ManyLevelReloadsLeaveEveryTextureAViewOfItsOwn) {
+    auto game = std::make_unique<Kelmar>();
+    game->onResize(1280, 720);
+    ASSERT_TRUE(game->init());
+    for (int reload = 0; reload < 40; ++reload) {
+        game->reset(); // what F4 does
+        Renderer::renderer.waitForGpu();
+    }
+    ASSERT_GT(game->levelTextureCount, 0u);
+    std::vector<const Texture*> textures = {&game->waterTexture, &game->wallTexture, &game->cliffTexture,
+                                            &game->seaweedTexture};
+    for (unsigned i = 0; i < game->levelTextureCount; ++i)
+        textures.push_back(&game->levelTextures[i]);
+    std::set<uint32_t> slots;
+    for (const Texture* t : textures) {
+        EXPECT_TRUE(t->hasView) << "texture " << slots.size();
+        slots.insert(t->srvSlot);
+    }
+    EXPECT_EQ(slots.size(), textures.size()) << "two textures share a view";
+}
+
+// The caustics repeat on an object whose own texture clamps to its edge, although the object's
+// texture picks the one sampler of both: the caustic coordinates are wrapped in the shader.
+// Here the caustic picture is dark on its left half and bright on its right, and the quad's
+// caustic coordinate runs from 0.24 on the left to 1.36 on the right: both ends fall on the
+// dark half once wrapped (a clamped lookup would take the bright edge on the right).
+TEST_F(D3D12Render, CausticsRepeatOnObjectsWithClampedTextures) {
+    Shader underwater;
+    setUpShader(underwater, "data/shaders/basic-fixed-underwater",
+                {{"mvMat", 0, 16},
+                 {"projMat", 0, 16},
+                 {"modelMat", 0, 16},
+                 {"inverseModelMat", 0, 9},
+                 {"refractionModelMat", 0, 16},
+                 {"lightDirection", 0, 3}});
+    Texture object, caustics;
+    makeTexture(object, {0, 0, 0, 255}); // black: only the caustics light it; clamp to edge
+    makeTexture(caustics, {0, 0, 0, 255, 255, 255, 255, 255});
+    caustics.setWrapMode(Texture::Repeat);
+    // Model x 0 to 20 fills the picture's width; the caustic coordinate is x times 0.08.
+    const int strip = quad(0, -2, 20, 2, 0);
+    const float toClip[16] = {0.1f, 0, 0, 0, 0, 0.1f, 0, 0, 0, 0, 1, 0, -1, 0, 0, 1};
+    const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+    captureFrame([&] {
+        underwater.bind();
+        caustics.bind(1);
+        object.bind(0);
+        underwater.sendMatrix4x4("modelMat", identity);
+        underwater.sendMatrix3x3("inverseModelMat", identity3);
+        underwater.sendMatrix4x4("refractionModelMat", identity);
+        underwater.sendVector3D("lightDirection", vec3f(0.5f, 1, -2));
+        drawQuad(underwater, strip, toClip);
+    });
+    // Clip x -0.7 and 0.7: model x 3 and 17, caustic coordinates 0.24 and 1.36.
+    const std::vector<int> left = rgb(pixel(192, 360)), right = rgb(pixel(1088, 360));
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(right[c], left[c], 3) << "channel " << c;
+}
+
+// Every program the game loads compiles on this compiler (Wine's takes only part of HLSL), with
+// its shared include, and keeps its uniforms where the game's layout puts them.
+TEST(HlslPrograms, AllSevenCompileAndHoldTheirUniformsWhereTheGameSendsThem) {
+    for (const GameProgram& program : gamePrograms()) {
+        SCOPED_TRACE(program.base);
+        const std::string path = std::string(program.base) + ".hlsl";
+        std::ifstream file(path);
+        ASSERT_TRUE(file) << "cannot read " << path;
+        std::ostringstream text;
+        text << file.rdbuf();
+        Shader shader;
+        std::string message;
+        ASSERT_TRUE(shader.compileSource(text.str(), message)) << message;
+        EXPECT_EQ(message, "") << "the compiler warns";
+        shader.setInput(Renderer::standardInputs, program.uniforms.data(),
+                        static_cast<unsigned>(program.uniforms.size()));
+
+        // Where the vertex stage's constant buffer holds each uniform.
+        ID3DBlob* code = shader.pipeline->vertexShaderCode;
+        ID3D11ShaderReflection* reflection = nullptr;
+        ASSERT_EQ(D3DReflect(code->GetBufferPointer(), code->GetBufferSize(), IID_ID3D11ShaderReflection,
+                             reinterpret_cast<void**>(&reflection)),
+                  S_OK);
+        ID3D11ShaderReflectionConstantBuffer* buffer = reflection->GetConstantBufferByIndex(0);
+        for (const Shader::UniformLayout& u : shader.uniforms) {
+            D3D11_SHADER_VARIABLE_DESC variable = {};
+            ASSERT_EQ(buffer->GetVariableByName(u.name.c_str())->GetDesc(&variable), S_OK) << u.name;
+            EXPECT_EQ(variable.StartOffset, unsigned(u.location) * 4) << u.name;
+        }
+        reflection->Release();
+    }
+}
+
+// kelmardx speaks to Windows in wide characters: messages and paths keep every character.
+TEST(WideText, MessagesAndProgramPathsKeepEveryCharacter) {
+    EXPECT_EQ(widen("Algues \xC3\xA9paisses \xE6\xB5\xB7\xE8\x97\xBB"), L"Algues \u00e9paisses \u6d77\u85fb");
+    EXPECT_EQ(widen(""), L"");
+
+    const std::filesystem::path self = programPath();
+    EXPECT_EQ(self.filename().wstring(), L"d3d12_tests.exe");
+    EXPECT_TRUE(std::filesystem::exists(self));
+
+    // A program in a folder whose name no narrow code page holds still finds its data.
+    namespace fs = std::filesystem;
+    const fs::path previous = fs::current_path();
+    const fs::path root = fs::temp_directory_path() / L"kelmar-\u6d77\u85fb";
+    fs::remove_all(root);
+    fs::create_directories(root / L"game" / L"data");
+    fs::create_directories(root / L"elsewhere");
+    fs::current_path(root / L"elsewhere");
+    const std::string missing = enterDataFolder(root / L"game", {});
+    const fs::path found = fs::current_path();
+    fs::current_path(previous);
+    fs::remove_all(root);
+    EXPECT_EQ(missing, "");
+    EXPECT_EQ(found, root / L"game");
 }
 
 } // namespace

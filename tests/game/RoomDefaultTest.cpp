@@ -62,3 +62,24 @@ TEST(RoomDefault, SeaweedLiesOnTheFloorOfTheDefaultBounds) {
         for (unsigned s = 1; s < 6; ++s)
             EXPECT_TRUE(small.seaweeds[6 * c + s].position == small.seaweeds[6 * c].position);
 }
+
+// With a fixed seed (replays) the seaweed is the same on every load and on every platform:
+// seed 1 draws 41 and 18467 first, so the first clump stands at x 41, y 67.
+TEST(RoomDefault, AFixedSeaweedSeedPlacesTheSameSeaweedEveryTime) {
+    LevelDir dir("logic");
+    auto game = loadGame(dir.path("level.json"));
+    game->fixSeaweedSeed(1);
+    Kelmar::Room& room = game->rooms[0];
+    room.roomDefault(0, 100, 0, 100);
+    EXPECT_TRUE(room.seaweeds[0].position == vec3f(41, 67, -20));
+    std::vector<vec3f> positions, offsets;
+    for (const Kelmar::Seaweed& s : room.seaweeds) {
+        positions.push_back(s.position);
+        offsets.push_back(s.offset);
+    }
+    room.roomDefault(0, 100, 0, 100);
+    for (unsigned i = 0; i < Kelmar::Room::maxSeaweeds; ++i) {
+        EXPECT_TRUE(room.seaweeds[i].position == positions[i]) << "seaweed " << i;
+        EXPECT_TRUE(room.seaweeds[i].offset == offsets[i]) << "seaweed " << i;
+    }
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <fstream>
@@ -358,6 +359,29 @@ TEST_F(Game, TheCliffBorderRingsTheCurrentRoom) {
 
     // Back in the first room the same outline returns.
     tap(InputKey::F4);
+    EXPECT_EQ(game->topBorderMesh.points, first);
+}
+
+// The crests come from the room's seed through the project's generator, not the C library's
+// rand(): the same numbers on Linux and Windows, whatever else drew random numbers before.
+TEST_F(Game, TheCrestsOfASeedAreTheSameOnEveryPlatformAndEveryBuild) {
+    const Kelmar::Room& room = game->rooms[0];
+    ASSERT_EQ(room.seed, 100);
+    ASSERT_EQ(room.left, 0);
+    ASSERT_EQ(room.top, 100);
+    // Seed 100 draws 365, 1216, 5415, 16704, 24504, 11254: the five left crests lean in by the
+    // first five modulo 5000, hundredths; the first far crest by the sixth's, less 25 units.
+    const std::vector<vec3f>& p = game->topBorderMesh.points;
+    const float leftCrests[5] = {3.65f, 12.16f, 4.15f, 17.04f, 45.04f};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(p[2 * (i + 1) + 1].x, leftCrests[i]) << "left crest " << i;
+    EXPECT_FLOAT_EQ(p[2 * 6 + 1].y, 100 - 12.46f);
+
+    const std::vector<vec3f> first = p;
+    std::srand(12345);
+    for (int i = 0; i < 7; ++i)
+        (void)std::rand();
+    game->buildTopBorderMesh();
     EXPECT_EQ(game->topBorderMesh.points, first);
 }
 

@@ -32,6 +32,8 @@
 
 namespace {
 
+constexpr uint32_t replaySeaweedSeed = 1;
+
 const char* const usage =
     "usage: kelmar-replay --frames N [--headless] [--dt SECONDS] [--script FILE] [--shot FRAME:PATH]...\n"
     "                     [--trace PATH] [--level PATH] [--start-room NAME [--at X,Y,Z] [--heading DEG]]\n"
@@ -499,6 +501,9 @@ int main(int argc, char** argv) {
 
     auto game = std::make_unique<Kelmar>();
     if (!options.level.empty()) game->levelPath = options.level;
+    // The seaweed is otherwise seeded with the time: a replay draws the same seaweed in every
+    // run and in every edition.
+    game->fixSeaweedSeed(replaySeaweedSeed);
 #if REPLAY_GL
     GLWindow window;
     window.attachClientWindowEventHandler(game.get());
