@@ -1,6 +1,8 @@
 #include "FrameTimer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 FrameTimer::FrameTimer() : frequency(1000000) {
@@ -15,7 +17,14 @@ FrameTimer::FrameTimer() : frequency(1000000) {
 }
 
 float FrameTimer::elapsedSeconds(int64_t from, int64_t to, int64_t frequency) {
-    int64_t microseconds = (to - from) * 1000000 / frequency;
+    // (to - from) * 1000000 would overflow after 2.56 hours on a 1 GHz counter, so whole
+    // seconds and the remainder are scaled apart; the sum is the same truncated quotient.
+    constexpr int64_t perSecond = 1000000;
+    const int64_t counts = to - from;
+    const int64_t seconds = counts / frequency;
+    const int64_t rest = counts % frequency * perSecond / frequency;
+    constexpr int64_t maxSeconds = std::numeric_limits<int64_t>::max() / perSecond - 1;
+    const int64_t microseconds = std::clamp(seconds, -maxSeconds, maxSeconds) * perSecond + rest;
     return static_cast<float>(microseconds) / 1000000.0f;
 }
 

@@ -26,7 +26,8 @@ public:
     // A timer on the steady clock (microsecond counts) with real sleeps.
     FrameTimer();
 
-    // Seconds between two counter readings.
+    // Seconds between two counter readings, through whole microseconds (truncated); exact for
+    // any gap and any frequency up to 9.2e12 counts per second.
     static float elapsedSeconds(int64_t from, int64_t to, int64_t frequency);
 
     // Takes the first frame boundary.

@@ -33,6 +33,10 @@ TEST(FrameTimer, ElapsedSecondsGoesThroughWholeMicroseconds) {
         {100, 101, 3, 0.333333f},                      // one count of a coarse clock
         {0, 1, 1000000000, 0.0f},                      // below a microsecond
         {5000000000LL, 5000012000LL, 1000000, 0.012f}, // large counter values
+        // Stalls on a 1 GHz counter: the counts times a million would overflow 64 bits.
+        {0, 3LL * 3600 * 1000000000, 1000000000, 10800.0f},         // 3 hours
+        {7, 30LL * 86400 * 1000000000 + 7, 1000000000, 2592000.0f}, // 30 days
+        {0, 1500999, 1000000000, 0.0015f}, // the remainder still counts whole microseconds
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FrameTimer::elapsedSeconds(c.from, c.to, c.frequency), c.seconds)
@@ -101,6 +105,21 @@ TEST(FrameTimer, PausedTimeNeverReachesTheGame) {
     clock.time += 1000;
     ASSERT_TRUE(timer.advance(true, dt));
     EXPECT_EQ(dt, 0.013f);
+}
+
+TEST(FrameTimer, AStallOfHoursOrDaysOnANanosecondCounterIsPassedOnWhole) {
+    for (int64_t stallSeconds : {3LL * 3600, 30LL * 86400}) {
+        FrameTimer timer;
+        int64_t time = 1000;
+        timer.frequency = 1000000000;
+        timer.counter = [&] { return time; };
+        timer.sleep = [](unsigned) { ADD_FAILURE() << "slept after a stall"; };
+        timer.start();
+        time += stallSeconds * 1000000000;
+        float dt = -1.0f;
+        ASSERT_TRUE(timer.advance(true, dt));
+        EXPECT_EQ(dt, static_cast<float>(stallSeconds)) << stallSeconds;
+    }
 }
 
 TEST(FrameTimer, FixedStepNeitherReadsTheClockNorWaits) {
