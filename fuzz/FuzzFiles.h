@@ -1,0 +1,69 @@
+#pragma once
+// What the fuzz harnesses share: a scratch folder of the process's own, and a way to turn one
+// fuzz input into several files for the loaders that follow names from one file to the next
+// (a level naming its rooms and meshes, a room next to its collision-mesh cache).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+namespace fuzz {
+
+// The line that separates the files of one input ("level text\n=====\nroom text...").
+inline constexpr std::string_view fileSeparator = "\n=====\n";
+
+// The input cut at every separator; the last part runs to the end; one part when there is none.
+inline std::vector<std::string_view> splitFiles(const uint8_t* data, size_t size) {
+    std::vector<std::string_view> parts;
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
+    for (size_t at; (at = rest.find(fileSeparator)) != std::string_view::npos;) {
+        parts.push_back(rest.substr(0, at));
+        rest.remove_prefix(at + fileSeparator.size());
+    }
+    parts.push_back(rest);
+    return parts;
+}
+
+// "<temp>/kelmar-fuzz-<pid>", created on first use and removed when the process exits normally
+// (a crash leaves it behind for a look).
+inline const std::filesystem::path& scratchFolder() {
+    static const std::filesystem::path folder = [] {
+        auto path = std::filesystem::temp_directory_path() / ("kelmar-fuzz-" + std::to_string(getpid()));
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+        std::atexit([] { std::filesystem::remove_all(scratchFolder()); });
+        return path;
+    }();
+    return folder;
+}
+
+// Writes the bytes to the file (its folders created), replacing what was there.
+inline void writeFile(const std::filesystem::path& path, std::string_view bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// The whole input as one file in the scratch folder; returns its path.
+inline std::string inputAsFile(const char* name, const uint8_t* data, size_t size) {
+    const std::filesystem::path path = scratchFolder() / name;
+    writeFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
+    return path.string();
+}
+
+// Loaders that resolve "data/..." against the working directory get the scratch folder as
+// theirs, with a fresh "data" tree: every earlier input's files are gone.
+inline void freshDataTree() {
+    static const bool entered = [] {
+        std::filesystem::current_path(scratchFolder());
+        return true;
+    }();
+    (void)entered;
+    std::filesystem::remove_all("data");
+}
+
+} // namespace fuzz
