@@ -33,6 +33,16 @@ unsigned char* fail(const char* path, ImageError::Problem problem, const std::st
     return nullptr;
 }
 
+// The pixel count in 64 bits, checked before any buffer of that size is made.
+bool tooManyPixels(uint64_t width, uint64_t height) {
+    return width * height > Image::maxPixels;
+}
+
+std::string tooManyPixelsMessage(const char* kind, uint64_t width, uint64_t height) {
+    return std::string(kind) + " of " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels is larger than the " + std::to_string(Image::maxPixels) + " pixels a picture may have";
+}
+
 // Opens a picture file for reading, or says why it cannot (a directory opens as a stream on some
 // systems and then reads as an empty file of an absurd size).
 bool openPicture(const char* path, std::ifstream& in, unsigned short* width, unsigned short* height) {
@@ -122,6 +132,11 @@ bool readBMP(const char* path, BMPPixels& out, unsigned short* width, unsigned s
              width, height);
         return false;
     }
+    if (tooManyPixels(uint64_t(w), uint64_t(rowsCount))) {
+        fail(path, ImageError::TooLarge, tooManyPixelsMessage("BMP", uint64_t(w), uint64_t(rowsCount)), width,
+             height);
+        return false;
+    }
     // Headers larger than the classic 40 bytes (V4, V5) put the pixels further on: the file header
     // says where. An offset inside the headers (often 0, from writers that leave it unset) cannot
     // be right; the pixels are then read right after the headers.
@@ -161,6 +176,7 @@ bool readBMP(const char* path, BMPPixels& out, unsigned short* width, unsigned s
 // Everything the PNG decoder changes between setjmp and a libpng error lives here, outside the frame
 // that calls setjmp, so it keeps its value when libpng jumps back.
 struct PNGRead {
+    const char* path = nullptr;
     std::istream* in = nullptr;
     png_structp png = nullptr;
     png_infop info = nullptr;
@@ -169,7 +185,8 @@ struct PNGRead {
     png_bytep* rows = nullptr;
     png_uint_32 width = 0;
     png_uint_32 height = 0;
-    bool tooLarge = false;
+    bool badSize = false; // zero, or over 65535 wide or high (libpng's user limit)
+    bool tooMany = false; // more than Image::maxPixels
     bool noMemory = false;
     char message[200] = {};
 };
@@ -178,6 +195,17 @@ void pngError(png_structp png, png_const_charp message) {
     auto* read = static_cast<PNGRead*>(png_get_error_ptr(png));
     std::snprintf(read->message, sizeof read->message, "%s", message);
     png_longjmp(png, 1);
+}
+
+// libpng warns about damage it can read past (a bad checksum on an optional chunk, say): one line
+// naming the file. A side over the user limit is reported by the reader as a bad size instead.
+void pngWarning(png_structp png, png_const_charp message) {
+    auto* read = static_cast<PNGRead*>(png_get_error_ptr(png));
+    if (std::strstr(message, "exceeds user limit")) {
+        read->badSize = true;
+        return;
+    }
+    std::fprintf(stderr, "Image \"%s\": PNG warning: %s\n", read->path, message);
 }
 
 // Returns false with read->message set when libpng gave up.
@@ -192,7 +220,11 @@ bool decodePNG(PNGRead* read) {
     read->width = png_get_image_width(png, info);
     read->height = png_get_image_height(png, info);
     if (read->width == 0 || read->height == 0 || read->width > maxSide || read->height > maxSide) {
-        read->tooLarge = true;
+        read->badSize = true;
+        return false;
+    }
+    if (tooManyPixels(read->width, read->height)) {
+        read->tooMany = true;
         return false;
     }
     const int colorType = png_get_color_type(png, info);
@@ -272,8 +304,11 @@ unsigned char* Image::loadPNG(const char* path, unsigned short* width, unsigned 
                     height);
 
     PNGRead read;
+    read.path = path;
     read.in = &in;
-    read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, pngError, nullptr);
+    read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, pngError, pngWarning);
+    // libpng then refuses a larger header itself, before it sizes anything by it.
+    if (read.png) png_set_user_limits(read.png, maxSide, maxSide);
     if (read.png) read.info = png_create_info_struct(read.png);
     if (read.info) read.endInfo = png_create_info_struct(read.png);
     if (!read.endInfo) {
@@ -286,10 +321,16 @@ unsigned char* Image::loadPNG(const char* path, unsigned short* width, unsigned 
     png_destroy_read_struct(&read.png, &read.info, &read.endInfo);
     if (!decoded) {
         delete[] read.pixels;
-        if (read.tooLarge)
+        if (read.badSize && read.width == 0 && read.height == 0)
+            return fail(path, ImageError::BadSize, "PNG size is over 65535 pixels wide or high", width,
+                        height);
+        if (read.badSize)
             return fail(path, ImageError::BadSize,
                         "PNG size " + std::to_string(read.width) + " x " + std::to_string(read.height) +
                             " is not between 1 and 65535",
+                        width, height);
+        if (read.tooMany)
+            return fail(path, ImageError::TooLarge, tooManyPixelsMessage("PNG", read.width, read.height),
                         width, height);
         if (read.noMemory)
             return fail(path, ImageError::OutOfMemory, "not enough memory for the pixels", width, height);

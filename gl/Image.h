@@ -17,6 +17,7 @@ struct ImageError {
         NotPNG,      // no PNG signature
         Unsupported, // a BMP that is not uncompressed 24-bit
         BadSize,     // zero, negative or over 65535 pixels wide or high
+        TooLarge,    // more pixels than Image::maxPixels, refused before anything is allocated
         Corrupt,     // headers that contradict themselves, or data libpng cannot decode
         OutOfMemory,
     };
@@ -34,6 +35,10 @@ struct ImageError {
 // write 0 for both sizes, print one line on standard error and leave the reason in `lastError`.
 class Image {
 public:
+    // The most pixels a picture may have (8192 x 8192, or a strip of the same area): a header
+    // cannot make a reader allocate more than 4 bytes times this, which fits a 32-bit size_t.
+    static constexpr unsigned long long maxPixels = 8192ull * 8192ull;
+
     // 24-bit BMP: 3 bytes per pixel, B, G, R.
     static unsigned char* loadBMP24(const char* path, unsigned short* width, unsigned short* height);
     // 24-bit BMP as a bitmap font: 4 bytes per pixel, B, G, R, A with A = R, so a glyph drawn bright on
@@ -41,6 +46,8 @@ public:
     static unsigned char* loadBMP24Font(const char* path, unsigned short* width, unsigned short* height);
     // PNG of any colour type or depth, delivered as 8-bit R, G, B, A; fully transparent pixels have
     // their colour set to black so filtering does not bleed hidden colours into visible edges.
+    // libpng's warnings about a damaged but readable file are printed one per line, each naming
+    // the file; they do not make the read fail.
     static unsigned char* loadPNG(const char* path, unsigned short* width, unsigned short* height);
     // libpng read callback: reads length bytes from the std::istream registered as libpng's I/O
     // pointer; a short read is a libpng error ("file is truncated").

@@ -208,6 +208,13 @@ TEST_F(BMPReader, RejectsFilesItCannotReadWithOneLine) {
         b.resize(n);
         return b;
     };
+    // Headers claiming another size over a few bytes of pixels.
+    auto claiming = [&good](int32_t width, int32_t height) {
+        Bytes b = good;
+        put32(b, 18, uint32_t(width));
+        put32(b, 22, uint32_t(height));
+        return b;
+    };
     const Case cases[] = {
         {"missing file", {}, ImageError::CannotOpen, PathKind::Missing},
         {"a directory", {}, ImageError::CannotOpen, PathKind::Directory},
@@ -225,6 +232,9 @@ TEST_F(BMPReader, RejectsFilesItCannotReadWithOneLine) {
         {"zero height", makeBMP({.height = 0}), ImageError::BadSize},
         {"negative width", makeBMP({.width = -4}), ImageError::BadSize},
         {"wider than 16 bits", makeBMP({.width = 70000, .height = 1}), ImageError::BadSize},
+        {"65535 x 65535 pixels", claiming(65535, 65535), ImageError::TooLarge},
+        {"65535 x -65535 pixels", claiming(65535, -65535), ImageError::TooLarge},
+        {"one pixel more than a picture may have", claiming(8192, 8193), ImageError::TooLarge},
     };
     using Reader = unsigned char* (*)(const char*, unsigned short*, unsigned short*);
     for (Reader read : {Reader(&Image::loadBMP24), Reader(&Image::loadBMP24Font)}) {
@@ -306,6 +316,8 @@ TEST_F(PNGReader, RejectsFilesItCannotDecodeWithOneLine) {
             b[29 + i] = static_cast<unsigned char>(crc >> (24 - 8 * i));
         return b;
     };
+    Bytes headerAndAFewBytes = claiming(65535, 65535);
+    headerAndAFewBytes.resize(50); // into the image data chunk
     struct Case {
         const char* what;
         Bytes file;
@@ -323,7 +335,11 @@ TEST_F(PNGReader, RejectsFilesItCannotDecodeWithOneLine) {
         {"cut inside the image data", cut(45), ImageError::Truncated},
         {"header checksum wrong", badCrc, ImageError::Corrupt},
         {"wider than 16 bits", claiming(70000, 2), ImageError::BadSize},
-        {"far more pixels than the data holds", claiming(65535, 65535), ImageError::Corrupt},
+        {"higher than 16 bits", claiming(2, 100000), ImageError::BadSize},
+        {"65535 x 65535 pixels", claiming(65535, 65535), ImageError::TooLarge},
+        {"a 65535 x 65535 header and a few bytes", headerAndAFewBytes, ImageError::TooLarge},
+        {"one pixel more than a picture may have", claiming(8193, 8192), ImageError::TooLarge},
+        {"far more pixels than the data holds", claiming(4000, 4000), ImageError::Corrupt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -340,6 +356,26 @@ TEST_F(PNGReader, RejectsFilesItCannotDecodeWithOneLine) {
         EXPECT_NE(err.find(path), std::string::npos);
         delete[] p;
     }
+}
+
+TEST_F(PNGReader, WarningsAboutADamagedButReadableFileNameTheFile) {
+    // An optional text chunk with a wrong checksum, after the header chunk: libpng warns and
+    // skips it, and the picture still reads.
+    const Bytes png = readFile(fixtures + "rgba8.png");
+    Bytes chunk = {0, 0, 0, 4, 't', 'E', 'X', 't', 'a', 0, 'b', 'c', 0xDE, 0xAD, 0xBE, 0xEF};
+    Bytes damaged(png.begin(), png.begin() + 33); // signature and header chunk
+    damaged.insert(damaged.end(), chunk.begin(), chunk.end());
+    damaged.insert(damaged.end(), png.begin() + 33, png.end());
+    const std::string path = write("damaged.png", damaged);
+    unsigned short w = 0, h = 0;
+    ::testing::internal::CaptureStderr();
+    unsigned char* p = Image::loadPNG(path.c_str(), &w, &h);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(p, nullptr);
+    EXPECT_TRUE(Image::lastError.ok()) << Image::lastError.line();
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(err, "Image \"" + path + "\": PNG warning: tEXt: CRC error\n");
+    delete[] p;
 }
 
 class TextureLoad : public ScratchDir {};
