@@ -29,12 +29,21 @@ inline std::vector<std::string_view> splitFiles(const uint8_t* data, size_t size
     return parts;
 }
 
-// "<temp>/kelmar-fuzz-<pid>", created on first use and removed when the process exits normally
-// (a crash leaves it behind for a look).
+// "<temp>/kelmar-fuzz-<pid>", created on first use and removed when the process exits through
+// exit(). libFuzzer ends with _Exit and a crash leaves the folder for a look, so the folders of
+// processes that are gone are removed on the next start.
 inline const std::filesystem::path& scratchFolder() {
     static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() / ("kelmar-fuzz-" + std::to_string(getpid()));
-        std::filesystem::remove_all(path);
+        namespace fs = std::filesystem;
+        const std::string prefix = "kelmar-fuzz-";
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) == 0 && !fs::exists("/proc/" + name.substr(prefix.size())))
+                fs::remove_all(entry.path(), ec);
+        }
+        auto path = fs::temp_directory_path() / (prefix + std::to_string(getpid()));
+        fs::remove_all(path);
         std::filesystem::create_directories(path);
         std::atexit([] { std::filesystem::remove_all(scratchFolder()); });
         return path;
@@ -45,7 +54,8 @@ inline const std::filesystem::path& scratchFolder() {
 // Writes the bytes to the file (its folders created), replacing what was there.
 inline void writeFile(const std::filesystem::path& path, std::string_view bytes) {
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 // The whole input as one file in the scratch folder; returns its path.

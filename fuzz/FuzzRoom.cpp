@@ -23,7 +23,8 @@ constexpr const char* otherRoom =
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const char* const names[] = {"data/k/room.json", "data/k/room.json.mesh.json", "data/k/other.json"};
+    static const char* const names[] = {"data/k/room.json", "data/k/room.json.mesh.json",
+                                        "data/k/other.json"};
     fuzz::freshDataTree();
     fuzz::writeFile("data/k/level.json", level);
     fuzz::writeFile("data/m.json", mesh);

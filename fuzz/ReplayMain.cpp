@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
         std::vector<fs::path> files;
         if (fs::is_directory(argv[i])) {
             for (const auto& entry : fs::directory_iterator(argv[i]))
-                if (entry.is_regular_file() && entry.path().filename() != ".gitkeep") files.push_back(entry.path());
+                if (entry.is_regular_file() && entry.path().filename() != ".gitkeep")
+                    files.push_back(entry.path());
             std::sort(files.begin(), files.end());
         } else if (fs::exists(argv[i])) {
             files.push_back(argv[i]);
