@@ -30,6 +30,8 @@ void Shader::release() {
 }
 
 bool Shader::load(const std::string& baseName) {
+    // Before Renderer::init() the entry points are not loaded: the shader stays inert.
+    if (!Renderer::renderer.ready("shader load")) return true;
     if (!ids || ids->program != 0) {
         // Loading again replaces the previous program instead of leaking it.
         release();
@@ -72,7 +74,8 @@ static bool compileStage(GLuint& shader, const char* stageName, int stageNumber)
 }
 
 bool Shader::compile() {
-    if (!ids) return true;
+    // Nothing to compile when load made no GPU objects (it said why).
+    if (!ids || ids->program == 0 || !Renderer::renderer.initialised) return true;
     bool vertexCompiled = compileStage(ids->vertexShader, "vertexShader", GL_VERTEX_SHADER);
     bool fragmentCompiled = compileStage(ids->fragmentShader, "fragmentShader", GL_FRAGMENT_SHADER);
     glAttachShader(ids->program, ids->vertexShader);

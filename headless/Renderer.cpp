@@ -13,6 +13,11 @@ unsigned nextTextureName = 1;
 
 void Renderer::init() {
     Shader::bound = nullptr;
+    initialised = true;
+}
+
+bool Renderer::ready(const char*) const {
+    return true;
 }
 
 void Renderer::enableDepthTest(bool) {}
