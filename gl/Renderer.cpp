@@ -45,6 +45,10 @@ void Renderer::clear() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void Renderer::setClearColor(float red, float green, float blue, float alpha) {
+    glClearColor(red, green, blue, alpha);
+}
+
 void Renderer::clearDepth() {
     glClear(GL_DEPTH_BUFFER_BIT);
 }

@@ -60,6 +60,8 @@ public:
     void enableDepthMask(bool on);
     void clear();
     void clearDepth();
+    // The colour clear() fills the frame with (init() sets opaque white).
+    void setClearColor(float red, float green, float blue, float alpha);
     void viewPort(int x, int y, int width, int height);
 
     // One buffer per input, inputCount of them, each holding componentCounts[i] floats per

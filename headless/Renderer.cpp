@@ -24,6 +24,7 @@ void Renderer::enableDepthTest(bool) {}
 void Renderer::enableDepthMask(bool) {}
 void Renderer::clear() {}
 void Renderer::clearDepth() {}
+void Renderer::setClearColor(float, float, float, float) {}
 void Renderer::viewPort(int, int, int, int) {}
 
 int Renderer::createVertexInputBuffer(unsigned, const unsigned char*, const float* const*,
