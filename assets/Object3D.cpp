@@ -520,8 +520,9 @@ bool Object3D::genBuffers() {
         Renderer::renderer.createVertexInputBuffer(static_cast<unsigned>(vertexCount), components, data, 4);
     // The renderer refuses (and says why) before it is initialised: the mesh stays inert, not
     // uploaded, and draws nothing.
-    const int index =
-        input < 0 ? -1 : Renderer::renderer.createIndexBuffer(static_cast<unsigned>(indices.size()), indices.data());
+    const int index = input < 0 ? -1
+                                : Renderer::renderer.createIndexBuffer(static_cast<unsigned>(indices.size()),
+                                                                       indices.data());
     if (input < 0 || index < 0) {
         lastError = "mesh upload refused: the renderer is not initialised yet";
         return false;

@@ -16,8 +16,8 @@ Shader::Shader() : ids(std::make_unique<GLShaderIds>()) {}
 
 Shader::Shader(Shader&& other) noexcept
     : ids(std::move(other.ids)), inputCount(other.inputCount), inputs(std::move(other.inputs)),
-      uniformCount(other.uniformCount), uniforms(std::move(other.uniforms)), baseName(std::move(other.baseName)),
-      namesOutsideLayout(std::move(other.namesOutsideLayout)) {
+      uniformCount(other.uniformCount), uniforms(std::move(other.uniforms)),
+      baseName(std::move(other.baseName)), namesOutsideLayout(std::move(other.namesOutsideLayout)) {
     other.inputCount = 0;
     other.uniformCount = 0;
     if (bound == &other) bound = this;

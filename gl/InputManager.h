@@ -65,8 +65,9 @@ using KeyStateSource = std::function<bool(InputKey)>;
 
 // Keyboard and mouse presented as a game pad. pollAll() reads every key's state at the
 // moment of the call (the pad's buttons have no edge detection; the key edges below do) and
-// publishes the mouse values the window has put into `pending`. Polling is the program's job:
-// the shell does not poll (the game polls at the top of prepare). Values read through the accessors change only there.
+// publishes the mouse values the window has put into `pending`. Values read through the
+// accessors change only there. Polling is the program's job: the shell does not poll (the
+// game polls at the top of prepare).
 class InputManager {
 public:
     InputState pending;

@@ -59,8 +59,9 @@ bool GLWindow::create(int width, int height, int /*bitsPerPixel*/, bool fullscre
 
     SDL_GL_ResetAttributes();
     setContextAttributes(3, 0);
-    window = SDL_CreateWindow(windowTitle ? windowTitle : title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    window =
+        SDL_CreateWindow(windowTitle ? windowTitle : title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                         width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window) return false;
 
     if (fullscreen) {
