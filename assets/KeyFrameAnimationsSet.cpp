@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include <rapidjson/error/en.h>
+
 namespace {
 
 rapidjson::SizeType sizeOf(const rapidjson::Value* list) {
@@ -30,6 +32,26 @@ void KeyFrameAnimationsSet::clear() {
     currentVertices.clear();
     currentColors.clear();
     currentTexCoords.clear();
+}
+
+bool KeyFrameAnimationsSet::load(const std::string& path) {
+    auto fail = [&](const std::string& problem) {
+        clear();
+        lastError = path + ": " + problem;
+        std::cerr << lastError << std::endl;
+        return false;
+    };
+    std::string text;
+    if (!readWholeFile(path, text)) return fail("cannot open the animation file");
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    if (doc.HasParseError())
+        return fail("not valid JSON at offset " + std::to_string(doc.GetErrorOffset()) + ": " +
+                    rapidjson::GetParseError_En(doc.GetParseError()));
+    if (doc.IsArray()) return loadFromJSONNode(doc, path + ": animations");
+    const rapidjson::Value* animations = doc.IsObject() ? jsonMember(doc, "animations") : nullptr;
+    if (!animations) return fail("neither an array of animations nor an \"animations\" member");
+    return loadFromJSONNode(*animations, path + ": animations");
 }
 
 bool KeyFrameAnimationsSet::loadFromJSONNode(const rapidjson::Value& value, const std::string& source) {

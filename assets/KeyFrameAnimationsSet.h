@@ -33,6 +33,11 @@ public:
     // time above 0, key frames whose vertex, uv or colour counts differ) leaves the set empty,
     // writes one line naming `source` and the member, and returns false.
     bool loadFromJSONNode(const rapidjson::Value& value, const std::string& source = "animations");
+    // Reads a file like the other assets: either the array itself, or a mesh file's top-level
+    // "animations" member (the mesh reader skips it). A file that cannot be opened, does not
+    // parse or holds neither gives one line naming the file, an empty set and false; an array
+    // that breaks the rules above is reported under "<path>: animations...".
+    bool load(const std::string& path);
 
     // An animation index outside the set does nothing.
     void calculateFrameMesh(unsigned animation, float time);

@@ -516,10 +516,19 @@ bool Object3D::genBuffers() {
                   normalScratch),
     };
     unsigned char components[4] = {3, 2, 3, 3};
-    vertexInput = static_cast<uint32_t>(
-        Renderer::renderer.createVertexInputBuffer(static_cast<unsigned>(vertexCount), components, data, 4));
-    indexBuffer = static_cast<uint32_t>(
-        Renderer::renderer.createIndexBuffer(static_cast<unsigned>(indices.size()), indices.data()));
+    const int input =
+        Renderer::renderer.createVertexInputBuffer(static_cast<unsigned>(vertexCount), components, data, 4);
+    // The renderer refuses (and says why) before it is initialised: the mesh stays inert, not
+    // uploaded, and draws nothing.
+    const int index = input < 0 ? -1
+                                : Renderer::renderer.createIndexBuffer(static_cast<unsigned>(indices.size()),
+                                                                       indices.data());
+    if (input < 0 || index < 0) {
+        lastError = "mesh upload refused: the renderer is not initialised yet";
+        return false;
+    }
+    vertexInput = static_cast<uint32_t>(input);
+    indexBuffer = static_cast<uint32_t>(index);
     uploaded = true;
     gpuVertexCount = static_cast<uint32_t>(vertexCount);
     gpuIndexCount = static_cast<uint32_t>(indices.size());

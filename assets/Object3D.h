@@ -97,7 +97,8 @@ public:
 
     // Uploads the mesh once; an index at or beyond the vertex count is refused, and attribute
     // lists shorter than the vertex count (text, roads, cylinders carry no normals) are padded
-    // with zeros on the way to the GPU.
+    // with zeros on the way to the GPU. Before Renderer::init() (no context yet) the upload is
+    // refused with one line: the mesh stays not uploaded and draws nothing. False when refused.
     bool genBuffers();
     // Refreshes positions and indices of an uploaded mesh.
     bool updateBuffers();

@@ -3,9 +3,9 @@
 # xvfb-run to measure Mesa's software renderer).
 if(TARGET kelmar_game AND TARGET kelmar_headless)
   kelmar_benchmark(bench_game BACKEND headless SOURCES ${CMAKE_CURRENT_LIST_DIR}/GameBench.cpp
-    LIBS kelmar_game kelmar_collision kelmar_scene kelmar_assets)
+    LIBS kelmar_game kelmar_collision kelmar_objects kelmar_assets)
 endif()
 if(TARGET kelmar_game AND TARGET kelmar_gl)
   kelmar_benchmark(bench_game_gl BACKEND gl SOURCES ${CMAKE_CURRENT_LIST_DIR}/GameFrameBench.cpp
-    LIBS kelmar_game kelmar_collision kelmar_scene kelmar_assets)
+    LIBS kelmar_game kelmar_collision kelmar_objects kelmar_assets)
 endif()

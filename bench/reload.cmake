@@ -2,5 +2,5 @@
 # xvfb-run).
 if(TARGET kelmar_game AND TARGET kelmar_gl)
   kelmar_benchmark(bench_reload_gl BACKEND gl SOURCES ${CMAKE_CURRENT_LIST_DIR}/ReloadBench.cpp
-    LIBS kelmar_game kelmar_collision kelmar_scene kelmar_assets)
+    LIBS kelmar_game kelmar_collision kelmar_objects kelmar_assets)
 endif()

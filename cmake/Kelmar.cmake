@@ -1,11 +1,12 @@
 # Helpers shared by every folder's CMakeLists.txt.
 #
 # Libraries (each defined by its folder, when it exists):
-#   kelmar_core      core/      math, boxes, splines, application interface, audio wrapper, diagnostics switch
+#   kelmar_core      core/      math, boxes, splines, application interface, audio wrapper, diagnostics switch,
+#                               finding the data folder
 #   kelmar_platform  gl/        CPU-side pieces both editions share (image readers, World, InputManager)
 #   kelmar_gl        gl/        OpenGL backend: SDL window, GL entry points, Renderer, Shader, Texture upload
 #   kelmar_headless  headless/  no-GPU backend: same Renderer/Shader/Texture operations, no pixels
-#   kelmar_scene     gl/        ObjectApp, ObjectText (draw through whichever backend is linked)
+#   kelmar_objects   gl/        ObjectApp, ObjectText (draw through whichever backend is linked)
 #   kelmar_assets    assets/    Object3D, KeyFrameAnimationsSet, FlatCollideMesh
 #   kelmar_game      game/      the underwater game, rooms, code trees, CollisionTools, JsonUtils
 #

@@ -10,7 +10,7 @@ foreach(program kelmargl kelmar-replay kelmar-replay-headless kelmar-check)
   endif()
 endforeach()
 install(TARGETS ${kelmar_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The game finds its data as bin/../share/kelmar/data (game/DataFolder.cpp).
+# The game finds its data as bin/../share/kelmar/data (core/DataFolder.cpp).
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data DESTINATION ${CMAKE_INSTALL_DATADIR}/kelmar)
 install(FILES ${PROJECT_SOURCE_DIR}/dist/kelmar.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/kelmar-icon.png

@@ -5,6 +5,18 @@
 // Matrices are plain float arrays in column-major order acting on column vectors: a 4 x 4
 // element (row r, column c) is at 4c + r, the translation at 12, 13, 14. 3 x 3 matrices use 3c + r.
 // Angles in degrees are converted with the single-precision factor 0.017453292.
+//
+// The engine's conventions, in one place:
+// - z is up. The game's world has z up (water surface at z = 0, rooms spread over x and y), yaw
+//   turns about z, and a camera is placed with World::lookAt(..., 0, 0, 1). View space itself is
+//   OpenGL's: right-handed, looking down -z.
+// - Degrees: whatever a game or a program turns (ObjectApp::addYaw/addPitch/addRoll,
+//   ObjectText's yaw, Quaternion::fromAxisAndAngle, every name ending in "Degres"/"Degrees",
+//   perspectiveProjection's field of view).
+// - Radians: the raw matrix rotations rotX, rotY, rotZ, rotation and rotatef (World, ObjectApp,
+//   ObjectText and here).
+// - vec3f + float adds the number to each component (a colour or a box grown on every side);
+//   vec3f * float scales; vec3f * vec3f multiplies component by component (see vec3f.h).
 
 void identity(float* m);
 // out = a b. out must not alias a or b.

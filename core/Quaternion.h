@@ -21,7 +21,7 @@ public:
     void multiplyWith(vec3f v);
     // Rotates v in place by this unit quaternion.
     void applyRotation(vec3f& v) const;
-    // The axis is not normalised.
+    // The angle is in degrees. The axis is used as given, not normalised: pass a unit axis.
     void fromAxisAndAngle(vec3f axis, float angleDegrees);
 
     static Quaternion getQuaternionFromAxisAndAngle(vec3f axis, float angleDegrees);

@@ -1,7 +1,7 @@
 #pragma once
 
 // Positions, directions and colours. Single precision; every operation evaluates in the
-// written order so that equal inputs always give bit-equal points.
+// written order so that equal inputs always give bit-equal points. In the game's world z is up.
 class vec3f {
 public:
     float x, y, z;
@@ -52,7 +52,8 @@ public:
     vec3f operator*(const vec3f& o) const { return vec3f(x * o.x, y * o.y, z * o.z); }
     vec3f operator*(const float& k) const { return vec3f(x * k, y * k, z * k); }
     vec3f operator/(const float& k) const { return vec3f(x / k, y / k, z / k); }
-    // Adds the value to each of the three components.
+    // Adds the value to each of the three components: (1, 2, 3) + 1 is (2, 3, 4), not a step of
+    // length 1 along the vector (for that: normalise, scale by k, add).
     vec3f operator+(float k) const { return vec3f(x + k, y + k, z + k); }
 
     // Exact comparison: the collision-mesh builder relies on bit-equal points.

@@ -2,6 +2,7 @@
 #include "GLShader.h"
 
 #include <cstdio>
+#include <iostream>
 #include <vector>
 
 #include "Diagnostics.h"
@@ -30,11 +31,15 @@ void Shader::release() {
 }
 
 bool Shader::load(const std::string& baseName) {
+    // Before Renderer::init() the entry points are not loaded: the shader stays inert.
+    if (!Renderer::renderer.ready("shader load")) return true;
     if (!ids || ids->program != 0) {
         // Loading again replaces the previous program instead of leaking it.
         release();
         ids = std::make_unique<GLShaderIds>();
     }
+    this->baseName = baseName;
+    namesOutsideLayout.clear();
     ids->vertexShader = glCreateShader(GL_VERTEX_SHADER);
     ids->fragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
     ids->program = glCreateProgram();
@@ -72,7 +77,8 @@ static bool compileStage(GLuint& shader, const char* stageName, int stageNumber)
 }
 
 bool Shader::compile() {
-    if (!ids) return true;
+    // Nothing to compile when load made no GPU objects (it said why).
+    if (!ids || ids->program == 0 || !Renderer::renderer.initialised) return true;
     bool vertexCompiled = compileStage(ids->vertexShader, "vertexShader", GL_VERTEX_SHADER);
     bool fragmentCompiled = compileStage(ids->fragmentShader, "fragmentShader", GL_FRAGMENT_SHADER);
     glAttachShader(ids->program, ids->vertexShader);
@@ -115,33 +121,53 @@ void Shader::unbind() {
     }
 }
 
+int Shader::sendLocation(const char* name) {
+    if (!name) return -1;
+    for (const UniformLayout& uniform : uniforms) {
+        if (uniform.name == name) return uniform.location;
+    }
+    for (const std::string& known : namesOutsideLayout) {
+        if (known == name) return -1;
+    }
+    // Looked up once per name: the engine's own sends of names a program lacks stay silent,
+    // a uniform the program declares but the layout forgot is said once.
+    namesOutsideLayout.push_back(name);
+    if (ids && ids->linked && glGetUniformLocation(programId(), name) != -1) {
+        std::cerr << "Shader " << baseName << ": uniform \"" << name
+                  << "\" is declared by the program but missing from the layout given to setInput; its "
+                     "values are dropped"
+                  << std::endl;
+    }
+    return -1;
+}
+
 void Shader::sendMatrix4x4(const char* name, const float* m) {
-    int location = findUniformLocation(name);
+    int location = sendLocation(name);
     if (location != -1) glUniformMatrix4fv(location, 1, GL_FALSE, m);
 }
 
 void Shader::sendMatrix3x3(const char* name, const float* m) {
-    int location = findUniformLocation(name);
+    int location = sendLocation(name);
     if (location != -1) glUniformMatrix3fv(location, 1, GL_FALSE, m);
 }
 
 void Shader::sendFloat(const char* name, float v) {
-    int location = findUniformLocation(name);
+    int location = sendLocation(name);
     if (location != -1) glUniform1f(location, v);
 }
 
 void Shader::sendVector2D(const char* name, vec2f v) {
-    int location = findUniformLocation(name);
+    int location = sendLocation(name);
     if (location != -1) glUniform2f(location, v.x, v.y);
 }
 
 void Shader::sendVector3D(const char* name, vec3f v) {
-    int location = findUniformLocation(name);
+    int location = sendLocation(name);
     if (location != -1) glUniform3f(location, v.x, v.y, v.z);
 }
 
 void Shader::sendVector4D(const char* name, const float* v) {
-    int location = findUniformLocation(name);
+    int location = sendLocation(name);
     if (location != -1) glUniform4f(location, v[0], v[1], v[2], v[3]);
 }
 

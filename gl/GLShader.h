@@ -37,6 +37,10 @@ public:
     std::vector<UniformLayout> inputs;
     unsigned uniformCount = 0;
     std::vector<UniformLayout> uniforms;
+    // The base name given to load, for messages.
+    std::string baseName;
+    // Names sent that the uniform table lacks, each looked up in the program once (see the sends).
+    std::vector<std::string> namesOutsideLayout;
 
     // The shader last bound; none at start and after Renderer::init().
     static Shader* bound;
@@ -65,7 +69,12 @@ public:
     bool inputExists(const char* name) const;
     bool uniformExists(const char* name) const;
 
-    // Column-major, not transposed. A name the shader does not have is ignored.
+    // The sends write to this shader's program (bind it first). A name the program does not
+    // declare is ignored: meshes send "modelMat", "inverseModelMat" and "mvMat" to whatever
+    // shader is bound. A name the program declares but the layout given to setInput lacks is
+    // dropped too, since only the layout's uniforms get locations; the first such send of each
+    // name writes one line naming the shader and the uniform (OpenGL backend).
+    // Matrices are column-major, not transposed.
     void sendMatrix4x4(const char* name, const float* m);
     void sendMatrix3x3(const char* name, const float* m);
     void sendFloat(const char* name, float v);
@@ -88,4 +97,6 @@ public:
 
 private:
     void release();
+    // The location to send `name` to, -1 to drop the value; reports a name the layout forgot.
+    int sendLocation(const char* name);
 };

@@ -16,7 +16,8 @@ Shader::Shader() : ids(std::make_unique<GLShaderIds>()) {}
 
 Shader::Shader(Shader&& other) noexcept
     : ids(std::move(other.ids)), inputCount(other.inputCount), inputs(std::move(other.inputs)),
-      uniformCount(other.uniformCount), uniforms(std::move(other.uniforms)) {
+      uniformCount(other.uniformCount), uniforms(std::move(other.uniforms)),
+      baseName(std::move(other.baseName)), namesOutsideLayout(std::move(other.namesOutsideLayout)) {
     other.inputCount = 0;
     other.uniformCount = 0;
     if (bound == &other) bound = this;
@@ -30,6 +31,8 @@ Shader& Shader::operator=(Shader&& other) noexcept {
     inputs = std::move(other.inputs);
     uniformCount = other.uniformCount;
     uniforms = std::move(other.uniforms);
+    baseName = std::move(other.baseName);
+    namesOutsideLayout = std::move(other.namesOutsideLayout);
     other.inputCount = 0;
     other.uniformCount = 0;
     if (bound == &other) bound = this;
@@ -58,6 +61,7 @@ void Shader::setInput(Renderer::VertexInputDesc desc, const UniformLayout* layou
     }
     inputCount = static_cast<unsigned>(inputs.size());
     uniforms.clear();
+    namesOutsideLayout.clear();
     if (layout) uniforms.assign(layout, layout + count);
     uniformCount = static_cast<unsigned>(uniforms.size());
 }

@@ -47,4 +47,23 @@ void InputManager::pollAll() {
 
     current.mouseLeft = pending.mouseLeft;
     current.mousePosition = pending.mousePosition;
+
+    publishKeyEdges();
+}
+
+void InputManager::recordKeyEvent(InputKey key, bool down) {
+    const int index = static_cast<int>(key);
+    if (index < 0 || index >= inputKeyCount) return;
+    (down ? wentDown : wentUp)[index] = true;
+}
+
+void InputManager::publishKeyEdges() {
+    for (int i = 0; i < inputKeyCount; ++i) {
+        const bool now = keyDown && keyDown(static_cast<InputKey>(i));
+        pressed[i] = wentDown[i] || (now && !held[i]);
+        released[i] = wentUp[i] || (!now && held[i]);
+        held[i] = now;
+        wentDown[i] = false;
+        wentUp[i] = false;
+    }
 }

@@ -64,8 +64,10 @@ bool inputKeyFromScriptName(std::string_view name, InputKey& key);
 using KeyStateSource = std::function<bool(InputKey)>;
 
 // Keyboard and mouse presented as a game pad. pollAll() reads every key's state at the
-// moment of the call (no buffered events, no edge detection) and publishes the mouse values
-// the window has put into `pending`. Values read through the accessors change only there.
+// moment of the call (the pad's buttons have no edge detection; the key edges below do) and
+// publishes the mouse values the window has put into `pending`. Values read through the
+// accessors change only there. Polling is the program's job: the shell does not poll (the
+// game polls at the top of prepare).
 class InputManager {
 public:
     InputState pending;
@@ -88,6 +90,32 @@ public:
     bool buttonR3() const { return current.buttonR3; }
     bool mouseLeft() const { return current.mouseLeft; }
     const vec2f& mousePosition() const { return current.mousePosition; }
+
+    // Key edges next to the held state. The window records the key-down and key-up events it
+    // pumps between two polls (recordKeyEvent; key repeats are not events here); pollAll()
+    // combines them with the state it reads:
+    //   keyHeld      down at the moment of the poll (what the pad's buttons show)
+    //   keyPressed   went down since the previous poll, even if it is up again already
+    //   keyReleased  went up since the previous poll, even if it is down again already
+    // So a tap shorter than a frame reads as pressed and released in one poll, never lost.
+    // Without window events (scripted sources) the edges come from the held state alone.
+    void recordKeyEvent(InputKey key, bool down);
+    bool keyHeld(InputKey key) const { return keyFlag(held, key); }
+    bool keyPressed(InputKey key) const { return keyFlag(pressed, key); }
+    bool keyReleased(InputKey key) const { return keyFlag(released, key); }
+
+private:
+    bool held[inputKeyCount] = {};
+    bool pressed[inputKeyCount] = {};
+    bool released[inputKeyCount] = {};
+    bool wentDown[inputKeyCount] = {};
+    bool wentUp[inputKeyCount] = {};
+
+    static bool keyFlag(const bool (&flags)[inputKeyCount], InputKey key) {
+        const int index = static_cast<int>(key);
+        return index >= 0 && index < inputKeyCount && flags[index];
+    }
+    void publishKeyEdges();
 };
 
 extern InputManager inputManager;

@@ -44,7 +44,7 @@ public:
     void setOrientation(const Quaternion& q) { transform.orientation = q; }
 
     // Each turn is about the object's own axes as already turned by the earlier calls of the
-    // frame: yaw about z, pitch about x, roll about y, in degrees.
+    // frame: yaw about z (up), pitch about x, roll about y, in degrees.
     void addYaw(float degrees);
     void addPitch(float degrees);
     void addRoll(float degrees);
@@ -59,7 +59,8 @@ public:
     // The caller has bound the texture and the mesh's vertex input is still bound.
     void renderWithPreviousTextureAndPreviousModel(float* mv);
 
-    // Each appends on the right, m = m x transform, through a temporary. Radians unless named.
+    // Each appends on the right, m = m x transform, through a temporary. Angles in radians, except
+    // rotationDegres (degrees).
     static void translateMat(float x, float y, float z, float* m);
     static void scaleTo(float sx, float sy, float sz, float* m);
     static void rotation(float angle, float x, float y, float z, float* m);

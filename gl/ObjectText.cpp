@@ -42,6 +42,7 @@ void ObjectText::build(const char* newText, float px, float py, float pz, unsign
 
 void ObjectText::truncate(unsigned characters) {
     if (characters >= length) return;
+    meshChanged = true;
     mesh.points.resize(4 * size_t(characters));
     mesh.texCoords.resize(4 * size_t(characters));
     mesh.colors.resize(4 * size_t(characters));
@@ -71,6 +72,7 @@ void ObjectText::majChaine(unsigned start, const char* newText) {
 
 void ObjectText::setChar(unsigned position, char c) {
     if (4 * size_t(position) + 3 >= mesh.texCoords.size()) return;
+    meshChanged = true;
     float u, v;
     glyph(static_cast<signed char>(c), u, v);
     mesh.setTexCoords(4 * position, u, 1 - v - cell);
@@ -80,6 +82,7 @@ void ObjectText::setChar(unsigned position, char c) {
 }
 
 void ObjectText::addChar(unsigned position, char c) {
+    meshChanged = true;
     const float s = static_cast<float>(charSize);
     const float p = static_cast<float>(position);
     mesh.addPoint(s * p, 0, 0);
@@ -106,6 +109,22 @@ void ObjectText::setColor(float r, float g, float b) {
     blue = b;
     for (vec3f& c : mesh.colors)
         c = vec3f(r, g, b);
+    meshChanged = true;
+}
+
+void ObjectText::draw() {
+    if (!world) return;
+    if (meshChanged) {
+        mesh.deleteBuffers();
+        if (!mesh.points.empty()) mesh.genBuffers();
+        meshChanged = false;
+    }
+    render();
+    float mv[16];
+    std::memcpy(mv, world->getMVMat(), sizeof mv);
+    ObjectApp::translateMat(x, y, z, mv);
+    ObjectApp::rotZ(yaw * 0.017453292f, mv);
+    mesh.render(mv, mv);
 }
 
 void ObjectText::render() {

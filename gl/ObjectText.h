@@ -22,6 +22,8 @@ public:
     const char* text = nullptr;
     uint32_t length = 0;
     uint32_t charSize = 0;
+    // The characters or colour changed since draw() last uploaded the mesh.
+    bool meshChanged = true;
 
     static constexpr float cell = 0.0625f;
 
@@ -51,8 +53,15 @@ public:
     float getRoll() const { return roll; }
     World* getWorld() const { return world; }
 
-    // matrix = projection x model-view x T(x, y, z) x Rz(yaw); binds the font to unit 0.
+    // matrix = projection x model-view x T(x, y, z) x Rz(yaw); binds the font to unit 0. Draws
+    // nothing: draw() does.
     void render();
+    // Draws the text with the bound shader (the caller binds it and sends "projMat"): uploads
+    // the mesh when its characters or colour changed since the last draw (a new pair of buffer
+    // handles each time, so change a text when its value changes, not every frame), binds the
+    // font and draws the quads in the world's model-view, at (x, y, z), turned by yaw degrees
+    // about z. Nothing without a world; an empty text draws nothing.
+    void draw();
 
     void loadIdentity();
     void setMVMatrix(const float* m);

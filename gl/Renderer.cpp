@@ -1,6 +1,8 @@
 // OpenGL edition only: needs OpenGL.
 #include "Renderer.h"
 
+#include <iostream>
+
 #include "GLExtensions.h"
 #include "GLShader.h"
 
@@ -16,6 +18,16 @@ void Renderer::init() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (glActiveTexture) glActiveTexture(GL_TEXTURE0);
     Shader::bound = nullptr;
+    initialised = true;
+}
+
+bool Renderer::ready(const char* what) const {
+    if (initialised) return true;
+    std::cerr << "Renderer: " << what
+              << " before Renderer::init(): no OpenGL context yet (runShell prepares the renderer before "
+                 "the application's init); ignored"
+              << std::endl;
+    return false;
 }
 
 void Renderer::enableDepthTest(bool on) {
@@ -33,6 +45,10 @@ void Renderer::clear() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void Renderer::setClearColor(float red, float green, float blue, float alpha) {
+    glClearColor(red, green, blue, alpha);
+}
+
 void Renderer::clearDepth() {
     glClear(GL_DEPTH_BUFFER_BIT);
 }
@@ -43,6 +59,7 @@ void Renderer::viewPort(int x, int y, int width, int height) {
 
 int Renderer::createVertexInputBuffer(unsigned vertexCount, const unsigned char* componentCounts,
                                       const float* const* data, unsigned inputCount) {
+    if (!ready("mesh upload")) return -1;
     VertexInput input;
     input.ids.assign(inputCount, 0);
     input.count = inputCount;
@@ -58,6 +75,7 @@ int Renderer::createVertexInputBuffer(unsigned vertexCount, const unsigned char*
 }
 
 int Renderer::createIndexBuffer(unsigned indexCount, const unsigned short* indices) {
+    if (!ready("mesh upload")) return -1;
     GLuint id = 0;
     glGenBuffers(1, &id);
     buffers.push_back(id);
@@ -112,6 +130,7 @@ void Renderer::deleteVertexInputBuffer(unsigned handle) {
 }
 
 static int createEmptyBuffer(Renderer& renderer) {
+    if (!renderer.ready("buffer creation")) return -1;
     GLuint id = 0;
     glGenBuffers(1, &id);
     renderer.buffers.push_back(id);
@@ -133,6 +152,7 @@ int Renderer::createUVBuffer(unsigned) {
 }
 
 unsigned Renderer::getTextureID() {
+    if (!ready("texture upload")) return 0;
     GLuint id = 0;
     glGenTextures(1, &id);
     ++live.textures;

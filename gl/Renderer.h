@@ -40,25 +40,36 @@ public:
     std::vector<VertexInput> vertexInputs;
     GLWindow* window = nullptr;
     LiveObjects live;
+    // Set by init(). Before it the OpenGL entry points are not loaded: the OpenGL backend then
+    // refuses to make GPU objects (see ready) instead of calling through a null pointer.
+    bool initialised = false;
 
     static Renderer renderer;
 
     // Loads the GL entry points and sets the fixed render state: depth test (LEQUAL),
     // back-face culling, opaque white clear colour, alpha blending, texture unit 0, no
-    // shader bound. Must run once the context is current, before any GPU resource is made.
+    // shader bound. Must run once the context is current, before any GPU resource is made
+    // (runShell calls it before the application's init).
     void init();
+    // True once init() has run. Otherwise false after one line on standard error naming `what`
+    // ("mesh upload", "shader load") and saying that it came before Renderer::init(). The
+    // headless backend has no entry points to miss and is always ready.
+    bool ready(const char* what) const;
 
     void enableDepthTest(bool on);
     void enableDepthMask(bool on);
     void clear();
     void clearDepth();
+    // The colour clear() fills the frame with (init() sets opaque white).
+    void setClearColor(float red, float green, float blue, float alpha);
     void viewPort(int x, int y, int width, int height);
 
     // One buffer per input, inputCount of them, each holding componentCounts[i] floats per
-    // vertex from data[i]. Returns the handle of the new vertex input.
+    // vertex from data[i]. Returns the handle of the new vertex input; -1 (nothing made, one
+    // line) before init().
     int createVertexInputBuffer(unsigned vertexCount, const unsigned char* componentCounts,
                                 const float* const* data, unsigned inputCount);
-    // 16-bit indices. Returns the handle in `buffers`.
+    // 16-bit indices. Returns the handle in `buffers`; -1 (nothing made, one line) before init().
     int createIndexBuffer(unsigned indexCount, const unsigned short* indices);
 
     // Replace the whole store of buffer 0 (positions), 1 (texture coordinates) or 2 of a
@@ -73,13 +84,14 @@ public:
     void deleteBuffer(unsigned handle);
     void deleteVertexInputBuffer(unsigned handle);
 
-    // Each makes one empty buffer in `buffers` and returns its handle; the argument is unused.
+    // Each makes one empty buffer in `buffers` and returns its handle (-1 before init()); the
+    // argument is unused.
     int createVertexBuffer(unsigned size);
     int createBuffer(unsigned size);
     int createIndexBuffer(unsigned size);
     int createUVBuffer(unsigned size);
 
-    // A new texture name (counted in `live`).
+    // A new texture name (counted in `live`); 0 (no texture) before init().
     unsigned getTextureID();
     // Deletes a texture name made by getTextureID; 0 does nothing.
     void deleteTexture(unsigned id);

@@ -6,11 +6,6 @@
 #include "AudioEngine.h"
 #include "Renderer.h"
 
-namespace {
-constexpr int windowWidth = 1280;
-constexpr int windowHeight = 720;
-} // namespace
-
 int runShell(ShellWindow& window, const ShellApplication& app, const ShellOptions& options) {
     auto fail = [&](const char* text) {
         if (options.showError)
@@ -24,7 +19,7 @@ int runShell(ShellWindow& window, const ShellApplication& app, const ShellOption
     if (!window.create(app.handler)) return fail("Unable to create the OpenGL Window");
     if (!window.initRenderer()) return fail(window.rendererError);
     if (!app.init(app.object)) return fail("Could not initialize the application");
-    app.onResize(app.object, windowWidth, windowHeight);
+    app.onResize(app.object, options.width, options.height);
 
     FrameTimer& timer = window.timer;
     timer.fixedStep = options.fixedStep;
@@ -51,6 +46,7 @@ int runShell(ShellWindow& window, const ShellApplication& app, const ShellOption
     }
 
     audio.deinit();
+    if (options.beforeContextRelease) options.beforeContextRelease();
     window.destroy();
     return 0;
 }

@@ -40,6 +40,18 @@ struct ShellOptions {
     // (buffer swap), so the back buffer still holds the picture. Returning false ends the loop
     // as a close would.
     std::function<bool(unsigned frame)> afterFrame;
+
+    // The window of a program other than the game: title (null: the game's), client size in
+    // pixels and the colour Renderer::clear() fills it with. The game keeps the defaults.
+    const char* title = nullptr;
+    int width = 1280;
+    int height = 720;
+    float clearColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    // Runs once after the loop, while the OpenGL context still exists and is current, so a
+    // program can free its GPU objects (Object3D::deleteBuffers, Texture::unloadFromGPU, its
+    // shaders) before the shell destroys the context. With it set, closing the window keeps the
+    // context until then; without it (the game) the close releases the context at once.
+    std::function<void()> beforeContextRelease;
 };
 
 // The window and graphics layer of one edition as the frame loop drives them. The OpenGL

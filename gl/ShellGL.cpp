@@ -7,14 +7,18 @@
 int runShell(const ShellApplication& app, const ShellOptions& options) {
     GLWindow glWindow;
     ShellWindow window;
+    if (options.title) glWindow.windowTitle = options.title;
+    glWindow.keepContextOnClose = static_cast<bool>(options.beforeContextRelease);
     window.create = [&](ClientWindowEventHandler* handler) {
         glWindow.attachClientWindowEventHandler(handler);
-        return glWindow.create(1280, 720, 32, false);
+        return glWindow.create(options.width, options.height, 32, false);
     };
     window.initRenderer = [&] {
         Renderer::renderer.window = &glWindow;
-        Renderer::renderer.viewPort(0, 0, 1280, 720);
+        Renderer::renderer.viewPort(0, 0, options.width, options.height);
         Renderer::renderer.init();
+        const float* clear = options.clearColor;
+        Renderer::renderer.setClearColor(clear[0], clear[1], clear[2], clear[3]);
         return true;
     };
     window.processEvents = [&] { glWindow.processEvents(); };

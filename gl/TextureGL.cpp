@@ -21,6 +21,8 @@ static_assert(sizeof wrapModes / sizeof wrapModes[0] == Texture::ClampToBorder +
 
 void Texture::loadToGPU() {
     id = Renderer::renderer.getTextureID();
+    // Before Renderer::init() there is no context: the texture stays without a GPU copy.
+    if (id == 0) return;
     // Bound directly, not through bind(), so Texture::bound keeps naming the texture bound before;
     // that binding is put back afterwards, otherwise a later bind() of that texture would be
     // skipped while this one is still the one sampled.

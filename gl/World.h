@@ -5,8 +5,9 @@
 
 // One camera setup: a model-view matrix (the view, to which model transforms are appended), a
 // projection and the six planes of the view frustum. Matrices are column-major float[16] acting
-// on column vectors; view space is right-handed and looks down -z. Construction leaves everything
-// unset: owners load both identities first.
+// on column vectors; view space is right-handed and looks down -z. The world drawn through it has
+// z up: a camera is placed with lookAt(eye, target, 0, 0, 1). Construction leaves everything unset:
+// owners load both identities first.
 class World {
 public:
     // a x + b y + c z + d >= 0 on the inner side.
@@ -38,7 +39,8 @@ public:
     float* getMVMat() { return modelView; }
     float* getProjMat() { return projection; }
 
-    // Each appends on the right: model-view = model-view x transform. Angles in radians.
+    // Each appends on the right: model-view = model-view x transform. Angles in radians, except
+    // rotationDegrees.
     void translate(float x, float y, float z);
     void rotX(float a);
     void rotY(float a);

@@ -10,6 +10,19 @@
 
 namespace {
 
+// In the order of InputKey.
+constexpr SDL_Scancode keyScancodes[] = {
+    SDL_SCANCODE_SPACE, SDL_SCANCODE_LCTRL, SDL_SCANCODE_F1,    SDL_SCANCODE_F2, SDL_SCANCODE_F3,
+    SDL_SCANCODE_F4,    SDL_SCANCODE_LEFT,  SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN};
+static_assert(std::size(keyScancodes) == inputKeyCount, "one scancode per InputKey");
+
+// A key of the pad going down or up between two polls, so that a tap shorter than a frame
+// still reaches the input manager's key edges.
+void recordKeyEvent(SDL_Scancode scancode, bool down) {
+    for (int i = 0; i < inputKeyCount; ++i)
+        if (keyScancodes[i] == scancode) inputManager.recordKeyEvent(static_cast<InputKey>(i), down);
+}
+
 void setContextAttributes(int major, int minor) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, minor);
@@ -46,8 +59,9 @@ bool GLWindow::create(int width, int height, int /*bitsPerPixel*/, bool fullscre
 
     SDL_GL_ResetAttributes();
     setContextAttributes(3, 0);
-    window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    window =
+        SDL_CreateWindow(windowTitle ? windowTitle : title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                         width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window) return false;
 
     if (fullscreen) {
@@ -124,13 +138,13 @@ void GLWindow::updateMouse(int x, int y) {
 void GLWindow::handleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
-        releaseContext();
+        if (!keepContextOnClose) releaseContext();
         running = false;
         break;
     case SDL_WINDOWEVENT:
         if (window && event.window.windowID != SDL_GetWindowID(window)) break;
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-            releaseContext();
+            if (!keepContextOnClose) releaseContext();
             running = false;
         } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             clientWidth = event.window.data1;
@@ -140,6 +154,10 @@ void GLWindow::handleEvent(const SDL_Event& event) {
         break;
     case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_ESCAPE) active = !active;
+        if (!event.key.repeat) recordKeyEvent(event.key.keysym.scancode, true);
+        break;
+    case SDL_KEYUP:
+        recordKeyEvent(event.key.keysym.scancode, false);
         break;
     case SDL_MOUSEMOTION:
         updateMouse(event.motion.x, event.motion.y);

@@ -24,6 +24,12 @@ union SDL_Event;
 class GLWindow {
 public:
     static constexpr const char* title = "Velmo 7 Orlen & Tamsin";
+    // The title create() gives the window; the game's by default.
+    const char* windowTitle = title;
+    // Closing normally releases the context at once. Set, the context outlives the close until
+    // the window is destroyed, so the program can free its GPU objects first (the shell's
+    // beforeContextRelease hook).
+    bool keepContextOnClose = false;
 
     // The shell updates and draws the game only while set; Escape toggles it.
     bool active = true;

@@ -17,6 +17,7 @@ bool Shader::load(const std::string& baseName) {
     // Loading again replaces the previous program.
     if (ids && ids->program != 0) release();
     if (!ids) ids = std::make_unique<GLShaderIds>();
+    this->baseName = baseName;
     ids->vertexShader = nextObjectName++;
     ids->fragmentShader = nextObjectName++;
     ids->program = nextObjectName++;

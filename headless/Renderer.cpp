@@ -13,12 +13,18 @@ unsigned nextTextureName = 1;
 
 void Renderer::init() {
     Shader::bound = nullptr;
+    initialised = true;
+}
+
+bool Renderer::ready(const char*) const {
+    return true;
 }
 
 void Renderer::enableDepthTest(bool) {}
 void Renderer::enableDepthMask(bool) {}
 void Renderer::clear() {}
 void Renderer::clearDepth() {}
+void Renderer::setClearColor(float, float, float, float) {}
 void Renderer::viewPort(int, int, int, int) {}
 
 int Renderer::createVertexInputBuffer(unsigned, const unsigned char*, const float* const*,

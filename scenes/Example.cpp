@@ -261,7 +261,6 @@ void Example::show(ObjectText& text, char* shown, const char* now) {
     if (std::strcmp(shown, now) == 0) return;
     std::snprintf(shown, 16, "%s", now);
     text.majChaine(shown);
-    text.mesh.deleteBuffers();
 }
 
 void Example::prepare(float dt) {
@@ -405,17 +404,6 @@ void Example::prepare(float dt) {
     bike.update(dt);
 }
 
-// A text is drawn as its mesh of glyph quads, placed and turned in the overlay's view.
-void Example::drawText(ObjectText& text) {
-    text.render();
-    if (!text.mesh.uploaded && !text.mesh.points.empty()) text.mesh.genBuffers();
-    float mv[16];
-    std::memcpy(mv, text.world->getMVMat(), sizeof mv);
-    ObjectApp::translateMat(text.x, text.y, text.z, mv);
-    ObjectApp::rotZ(text.yaw * 0.017453292f, mv);
-    text.mesh.render(mv, mv);
-}
-
 void Example::render() {
     Renderer::renderer.clear();
     world.loadIdentityModelView();
@@ -439,11 +427,11 @@ void Example::render() {
 
     shader.sendMatrix4x4("projMat", hudWorld.getProjMat());
     if (playing) {
-        drawText(distanceText);
-        drawText(multiplierText);
-        drawText(pointsText);
+        distanceText.draw();
+        multiplierText.draw();
+        pointsText.draw();
     }
-    drawText(modeText);
+    modeText.draw();
 
     heartIcon.x() = 80;
     for (int i = 0; i < lives; ++i) {
@@ -453,9 +441,9 @@ void Example::render() {
 
     if (!playing) {
         titlePicture.render(hudWorld.getMVMat());
-        drawText(startText);
-        drawText(livesModeText);
-        drawText(randomModeText);
+        startText.draw();
+        livesModeText.draw();
+        randomModeText.draw();
     }
 
     Renderer::renderer.enableDepthMask(true);

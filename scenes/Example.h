@@ -102,6 +102,5 @@ private:
     char pointsString[16] = "";
 
     void show(ObjectText& text, char* shown, const char* now);
-    void drawText(ObjectText& text);
     void problem(const std::string& line);
 };

@@ -1,4 +1,9 @@
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <string>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -152,4 +157,50 @@ TEST(KeyFrameAnimations, MalformedInputGivesAnEmptySetAndOneLine) {
         set.calculateFrameMesh(0, 1);
         EXPECT_EQ(set.getEndTime(0), -1);
     }
+}
+
+// From a file like the other assets: the array itself or a mesh file's "animations" member
+// gives the same set; every problem is one line naming the file.
+TEST(KeyFrameAnimations, LoadsFromAFile) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kelmar-animations-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    struct Case {
+        const char* name;
+        const char* content; // null: no file at all
+        const char* problem; // null: loads
+    } cases[] = {
+        {"array.json", twoAnimations, nullptr},
+        {"mesh.json", nullptr, nullptr}, // filled below: a mesh file with "animations"
+        {"missing.json", nullptr, "cannot open the animation file"},
+        {"broken.json", "[{\"frames\": ", "not valid JSON at offset"},
+        {"plain-mesh.json", R"({"model": {"vertices": []}})", "neither an array of animations nor"},
+        {"empty-animation.json", R"({"animations": [{"frames": []}]})",
+         ": animations[0].\"frames\": is empty"},
+    };
+    const std::string mesh =
+        std::string(R"({"model": {"vertices": []}, "animations": )") + twoAnimations + "}";
+    cases[1].content = mesh.c_str();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (folder / c.name).string();
+        if (c.content) std::ofstream(path) << c.content;
+        KeyFrameAnimationsSet set;
+        testing::internal::CaptureStderr();
+        const bool loaded = set.load(path);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (!c.problem) {
+            EXPECT_TRUE(loaded) << err;
+            EXPECT_EQ(set.animationCount, 2u);
+            set.calculateFrameMesh(0, 0.5f);
+            EXPECT_EQ(current(set), key1);
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(err, set.lastError + "\n");
+        EXPECT_EQ(set.lastError.rfind(path + ": ", 0), 0u) << set.lastError;
+        EXPECT_NE(set.lastError.find(c.problem), std::string::npos) << set.lastError;
+        EXPECT_EQ(set.animationCount, 0u);
+    }
+    std::filesystem::remove_all(folder);
 }

@@ -2,6 +2,7 @@
 
 #include "Matrix.h"
 #include "ObjectText.h"
+#include "Renderer.h"
 
 namespace {
 
@@ -114,4 +115,35 @@ TEST(ObjectText, RenderComposesProjectionViewAndPlacement) {
     EXPECT_NEAR(m[0] * 1 + m[12], 2, 1e-5);
     EXPECT_NEAR(m[1] * 1 + m[13], 3, 1e-5);
     EXPECT_NEAR(m[14], -5, 1e-5);
+}
+
+// draw() uploads the mesh on the first draw and again only after the characters or colour
+// changed, and draws nothing without a world.
+TEST(ObjectText, DrawUploadsOnlyWhenTheTextChanged) {
+    World world;
+    ObjectText text("AB", 1, 2, 0, 10, 1, 1, 1, nullptr, &world);
+    const size_t before = Renderer::renderer.vertexInputs.size();
+    struct Step {
+        const char* label;
+        void (*change)(ObjectText&);
+        size_t uploads;
+    };
+    const Step steps[] = {
+        {"first draw", [](ObjectText&) {}, 1},
+        {"unchanged", [](ObjectText&) {}, 1},
+        {"same length, other glyphs", [](ObjectText& t) { t.majChaine("CD"); }, 2},
+        {"longer", [](ObjectText& t) { t.majChaine("CDE"); }, 3},
+        {"colour", [](ObjectText& t) { t.setColor(1, 0, 0); }, 4},
+        {"unchanged again", [](ObjectText&) {}, 4},
+    };
+    for (const Step& step : steps) {
+        step.change(text);
+        text.draw();
+        EXPECT_EQ(Renderer::renderer.vertexInputs.size() - before, step.uploads) << step.label;
+        EXPECT_TRUE(text.mesh.uploaded) << step.label;
+        EXPECT_EQ(text.mesh.gpuVertexCount, 4 * text.length) << step.label;
+    }
+    ObjectText orphan("X", 0, 0, 0, 10, 1, 1, 1, nullptr, nullptr);
+    orphan.draw();
+    EXPECT_FALSE(orphan.mesh.uploaded);
 }

@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "InputManager.h"
 
@@ -106,6 +107,42 @@ TEST(InputManager, KeyNamesRoundTrip) {
     InputKey unused;
     EXPECT_FALSE(inputKeyFromName("escape", unused));
     EXPECT_FALSE(inputKeyFromName("", unused));
+}
+
+// Edges next to the held state, over a timeline of polls: the window's key events between two
+// polls and the state the source reports at each poll. A tap that falls between two polls is
+// pressed and released in the next one; without events the edges follow the held state.
+TEST(InputManager, KeyEdgesKeepATapBetweenTwoPolls) {
+    struct Poll {
+        const char* label;
+        std::vector<bool> events; // Space going down (true) or up (false) before the poll
+        bool downAtPoll;
+        bool held, pressed, released;
+    };
+    const Poll polls[] = {
+        {"nothing yet", {}, false, false, false, false},
+        {"a tap between two polls", {true, false}, false, false, true, true},
+        {"the next poll forgets it", {}, false, false, false, false},
+        {"held down", {true}, true, true, true, false},
+        {"still held", {}, true, true, false, false},
+        {"let go and pressed again in one frame", {false, true}, true, true, true, true},
+        {"released", {false}, false, false, false, true},
+        {"a scripted source, no events: down", {}, true, true, true, false},
+        {"a scripted source, no events: up", {}, false, false, false, true},
+    };
+    InputManager input;
+    bool spaceDown = false;
+    input.keyDown = [&](InputKey key) { return key == InputKey::Space && spaceDown; };
+    for (const Poll& p : polls) {
+        for (bool down : p.events)
+            input.recordKeyEvent(InputKey::Space, down);
+        spaceDown = p.downAtPoll;
+        input.pollAll();
+        EXPECT_EQ(input.keyHeld(InputKey::Space), p.held) << p.label;
+        EXPECT_EQ(input.keyPressed(InputKey::Space), p.pressed) << p.label;
+        EXPECT_EQ(input.keyReleased(InputKey::Space), p.released) << p.label;
+        EXPECT_FALSE(input.keyPressed(InputKey::Up) || input.keyReleased(InputKey::Up)) << p.label;
+    }
 }
 
 // Replay scripts spell the keys their own way; both spellings name the same key.

@@ -63,6 +63,31 @@ TEST_F(ShaderGL, DrawsThroughTheRendererBuffersWithBlending) {
     }
 }
 
+// A uniform the program declares but the layout forgot is dropped, and said once per name and
+// program; a name the program does not declare (meshes send their matrices to any shader) stays
+// silent.
+TEST_F(ShaderGL, AUniformMissingFromTheLayoutIsReportedOncePerNameAndProgram) {
+    Quad quad = makeQuad(1, 0, 0);
+    auto drawTwice = [&](Shader& shader) {
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 2; ++i) {
+            draw(shader, quad, 1.0f); // sends "alpha", which the layout lacks
+            shader.sendMatrix4x4("modelMat", identity);
+        }
+        return testing::internal::GetCapturedStderr();
+    };
+    const std::string line =
+        "Shader " + fixtures +
+        "colour: uniform \"alpha\" is declared by the program but missing from the layout "
+        "given to setInput; its values are dropped\n";
+    Shader first, second;
+    setUp(first, fixtures + "colour", {{"mvMat", 0, 16}, {"projMat", 0, 16}});
+    setUp(second, fixtures + "colour", {{"mvMat", 0, 16}, {"projMat", 0, 16}});
+    EXPECT_EQ(drawTwice(first), line);
+    EXPECT_EQ(drawTwice(second), line) << "each program says it once";
+    EXPECT_EQ(drawTwice(first), "");
+}
+
 TEST_F(ShaderGL, AShaderWithoutTheNormalInputStillDraws) {
     Shader shader;
     testing::internal::CaptureStdout();

@@ -189,4 +189,60 @@ TEST(AudioEngine, StartsTwoChannelsOfSilenceAndAFailureIsHarmless) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
+// A program's own window, and its hook to free GPU objects: it runs once, after the last frame,
+// with the context still current, so a buffer made in init can be deleted for real.
+TEST(Shell, TakesAProgramsWindowAndRunsItsHookWhileTheContextExists) {
+    struct Program : Recorder {
+        GLuint buffer = 0;
+        std::string title;
+        int width = 0, height = 0;
+        unsigned char clearPixel[4] = {};
+        bool init() {
+            glGenBuffers(1, &buffer);
+            glBindBuffer(GL_ARRAY_BUFFER, buffer);
+            SDL_Window* window = SDL_GL_GetCurrentWindow();
+            title = SDL_GetWindowTitle(window);
+            SDL_GetWindowSize(window, &width, &height);
+            return true;
+        }
+        void render() {
+            Renderer::renderer.clear();
+            glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, clearPixel);
+        }
+    } program;
+    int hookRuns = 0;
+    bool contextCurrent = false, bufferExisted = false, bufferDeleted = false;
+    ShellOptions options;
+    options.showError = [](const char* text) { ADD_FAILURE() << text; };
+    options.title = "first program";
+    options.width = 640;
+    options.height = 360;
+    options.clearColor[0] = 0.0f;
+    options.clearColor[1] = 0.5f;
+    options.clearColor[2] = 1.0f;
+    options.afterFrame = [](unsigned frame) {
+        if (frame == 1) pushQuit();
+        return true;
+    };
+    options.beforeContextRelease = [&] {
+        ++hookRuns;
+        contextCurrent = SDL_GL_GetCurrentContext() != nullptr;
+        auto isBuffer = glFunction<PFNGLISBUFFERPROC>("glIsBuffer");
+        bufferExisted = isBuffer(program.buffer) == GL_TRUE;
+        glDeleteBuffers(1, &program.buffer);
+        bufferDeleted = isBuffer(program.buffer) == GL_FALSE;
+    };
+    EXPECT_EQ(runShell(program, options), 0);
+    EXPECT_EQ(program.title, "first program");
+    EXPECT_EQ(program.width, 640);
+    EXPECT_EQ(program.height, 360);
+    EXPECT_EQ(program.clearPixel[0], 0);
+    EXPECT_NEAR(program.clearPixel[1], 128, 1);
+    EXPECT_EQ(program.clearPixel[2], 255);
+    EXPECT_EQ(hookRuns, 1);
+    EXPECT_TRUE(contextCurrent);
+    EXPECT_NE(program.buffer, 0u);
+    EXPECT_TRUE(bufferExisted && bufferDeleted) << "the buffer was deleted while its context existed";
+}
+
 } // namespace

@@ -24,6 +24,7 @@ SDL_Event keyDown(SDL_Keycode key, bool repeat) {
     e.key.state = SDL_PRESSED;
     e.key.repeat = repeat ? 1 : 0;
     e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     return e;
 }
 
@@ -58,6 +59,24 @@ TEST(Window, EscapeKeyDownsToggleActiveRepeatsIncluded) {
         deliver(window, s.event);
         EXPECT_EQ(window.active, s.active) << "step " << step++;
     }
+}
+
+// The pump records the pad's key events for the input manager: a tap between two polls (the
+// keyboard state reads up again at the poll) is still pressed and released.
+TEST(Window, AKeyTapBetweenTwoPollsReachesTheKeyEdges) {
+    GLWindow window;
+    ASSERT_TRUE(window.create(1280, 720, 32, false));
+    inputManager.pollAll();
+    deliver(window, keyDown(SDLK_SPACE, false));
+    deliver(window, keyDown(SDLK_SPACE, true));
+    deliver(window, keyUp(SDLK_SPACE));
+    inputManager.pollAll();
+    EXPECT_TRUE(inputManager.keyPressed(InputKey::Space));
+    EXPECT_TRUE(inputManager.keyReleased(InputKey::Space));
+    EXPECT_FALSE(inputManager.keyHeld(InputKey::Space));
+    EXPECT_FALSE(inputManager.keyPressed(InputKey::Left));
+    inputManager.pollAll();
+    EXPECT_FALSE(inputManager.keyPressed(InputKey::Space));
 }
 
 TEST(Window, SizeChangesReachTheHandlerInClientPixels) {
