@@ -211,7 +211,10 @@ TEST_F(FileSurvival, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewFileWhole) 
         }
         ASSERT_NE(versions[0], versions[1]);
         int sawNew = 0;
-        for (int run = 0; run < 25; ++run) {
+        // A forked writer can be slower than the parent's timed writes (copy-on-write, a busy
+        // machine); while no kill has come after a complete write, the window widens.
+        for (int run = 0; run < 25 || (sawNew == 0 && run < 200); ++run) {
+            if (run >= 25) window = std::min(2 * window, 4'000'000u);
             int version = 0;
             killWriter(
                 [&w, &version]() {
