@@ -177,20 +177,19 @@ static void pointAttribute(int location, int components) {
 }
 
 void Shader::bindVertexInput(int handle) {
-    const std::vector<Renderer::VertexInput>& table = Renderer::renderer.vertexInputs;
-    if (handle < 0 || static_cast<size_t>(handle) >= table.size()) return;
-    const Renderer::VertexInput& vertexInput = table[static_cast<size_t>(handle)];
+    const Renderer::VertexInput* vertexInput = Renderer::renderer.vertexInputs.find(handle);
+    if (vertexInput == nullptr) return;
     // A mesh with more buffers than this shader has inputs feeds only the inputs it has.
-    for (unsigned i = 0; i < vertexInput.count && i < inputs.size(); ++i) {
-        glBindBuffer(GL_ARRAY_BUFFER, vertexInput.ids[i]);
+    for (unsigned i = 0; i < vertexInput->count && i < inputs.size(); ++i) {
+        glBindBuffer(GL_ARRAY_BUFFER, vertexInput->ids[i]);
         pointAttribute(inputs[i].location, inputs[i].size);
     }
 }
 
 static bool bindArrayBuffer(int handle) {
-    const std::vector<unsigned>& buffers = Renderer::renderer.buffers;
-    if (handle < 0 || static_cast<size_t>(handle) >= buffers.size()) return false;
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[static_cast<size_t>(handle)]);
+    const unsigned* id = Renderer::renderer.buffers.find(handle);
+    if (id == nullptr) return false;
+    glBindBuffer(GL_ARRAY_BUFFER, *id);
     return true;
 }
 
@@ -207,9 +206,9 @@ void Shader::bindBuffer(int handle, const char* name, int components) {
 }
 
 void Shader::drawIndexed(int indexBufferHandle, int indexCount) {
-    const std::vector<unsigned>& buffers = Renderer::renderer.buffers;
-    if (indexBufferHandle < 0 || static_cast<size_t>(indexBufferHandle) >= buffers.size()) return;
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[static_cast<size_t>(indexBufferHandle)]);
+    const unsigned* id = Renderer::renderer.buffers.find(indexBufferHandle);
+    if (id == nullptr) return;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, *id);
     drawIndexed(indexCount);
 }
 

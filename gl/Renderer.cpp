@@ -70,25 +70,24 @@ int Renderer::createVertexInputBuffer(unsigned vertexCount, const unsigned char*
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(componentCounts[i]) * 4 * vertexCount, data[i],
                      GL_STATIC_DRAW);
     }
-    vertexInputs.push_back(std::move(input));
-    return static_cast<int>(vertexInputs.size() - 1);
+    return static_cast<int>(vertexInputs.add(std::move(input)));
 }
 
 int Renderer::createIndexBuffer(unsigned indexCount, const unsigned short* indices) {
     if (!ready("mesh upload")) return -1;
     GLuint id = 0;
     glGenBuffers(1, &id);
-    buffers.push_back(id);
     ++live.buffers;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, id);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount) * 2, indices, GL_STATIC_DRAW);
-    return static_cast<int>(buffers.size() - 1);
+    return static_cast<int>(buffers.add(id));
 }
 
 void Renderer::replaceVertexInputBuffer(unsigned handle, unsigned index, const float* data,
                                         unsigned floatCount) {
-    if (handle >= vertexInputs.size() || index >= vertexInputs[handle].count) return;
-    glBindBuffer(GL_ARRAY_BUFFER, vertexInputs[handle].ids[index]);
+    const VertexInput* input = vertexInputs.find(handle);
+    if (input == nullptr || index >= input->count) return;
+    glBindBuffer(GL_ARRAY_BUFFER, input->ids[index]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(floatCount) * 4, data, GL_STATIC_DRAW);
 }
 
@@ -105,37 +104,36 @@ void Renderer::sendDataToBuffer(unsigned handle, const float* data, unsigned flo
 }
 
 void Renderer::sendIndicesToBuffer(unsigned handle, const unsigned short* data, unsigned indexCount) {
-    if (handle >= buffers.size() || buffers[handle] == 0) return;
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[handle]);
+    const unsigned* id = buffers.find(handle);
+    if (id == nullptr) return;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, *id);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount) * 2, data, GL_STATIC_DRAW);
 }
 
-// An emptied entry holds name 0, so a second delete cannot release a name the driver has
+// The entry goes with the buffer, so a second delete cannot release a name the driver has
 // since handed to another buffer.
 void Renderer::deleteBuffer(unsigned handle) {
-    if (handle >= buffers.size() || buffers[handle] == 0) return;
-    glDeleteBuffers(1, &buffers[handle]);
-    buffers[handle] = 0;
+    const unsigned* id = buffers.find(handle);
+    if (id == nullptr) return;
+    glDeleteBuffers(1, id);
+    buffers.erase(handle);
     --live.buffers;
 }
 
 void Renderer::deleteVertexInputBuffer(unsigned handle) {
-    if (handle >= vertexInputs.size() || vertexInputs[handle].count == 0) return;
-    VertexInput& input = vertexInputs[handle];
-    glDeleteBuffers(static_cast<GLsizei>(input.count), input.ids.data());
-    live.buffers -= input.count;
-    // The entry stays for the whole run; its name array goes now.
-    input.ids = std::vector<unsigned>();
-    input.count = 0;
+    const VertexInput* input = vertexInputs.find(handle);
+    if (input == nullptr) return;
+    if (input->count > 0) glDeleteBuffers(static_cast<GLsizei>(input->count), input->ids.data());
+    live.buffers -= input->count;
+    vertexInputs.erase(handle);
 }
 
 static int createEmptyBuffer(Renderer& renderer) {
     if (!renderer.ready("buffer creation")) return -1;
     GLuint id = 0;
     glGenBuffers(1, &id);
-    renderer.buffers.push_back(id);
     ++renderer.live.buffers;
-    return static_cast<int>(renderer.buffers.size() - 1);
+    return static_cast<int>(renderer.buffers.add(id));
 }
 
 int Renderer::createVertexBuffer(unsigned) {

@@ -3,11 +3,14 @@
 
 #include <vector>
 
+#include "HandleTable.h"
+
 class GLWindow;
 
 // The thin graphics layer. One global instance, Renderer::renderer, owns the GPU buffers of
-// every mesh and hands out integer handles: a handle is a position in one of the two lists
-// and is never reused, so a deleted buffer keeps its (emptied) entry for the whole run.
+// every mesh and hands out integer handles from two tables. A handle is never reused, so a
+// stale one finds nothing; a deleted buffer's entry goes, so memory stays flat however often
+// the level is reloaded.
 // The same header serves the OpenGL backend (gl/Renderer.cpp) and the headless backend
 // (headless/Renderer.cpp), which numbers handles the same way without a GPU.
 class Renderer {
@@ -18,7 +21,7 @@ public:
     static constexpr VertexInputDesc standardInputs = 0;
 
     // One mesh's attribute buffers: buffer i holds attribute i of every vertex, tightly
-    // packed floats, never interleaved. An emptied entry (after delete) has count 0.
+    // packed floats, never interleaved.
     struct VertexInput {
         std::vector<unsigned> ids;
         unsigned count = 0;
@@ -36,8 +39,8 @@ public:
         bool operator==(const LiveObjects&) const = default;
     };
 
-    std::vector<unsigned> buffers;
-    std::vector<VertexInput> vertexInputs;
+    HandleTable<unsigned> buffers; // buffer names
+    HandleTable<VertexInput> vertexInputs;
     GLWindow* window = nullptr;
     LiveObjects live;
     // Set by init(). Before it the OpenGL entry points are not loaded: the OpenGL backend then
@@ -73,13 +76,13 @@ public:
     int createIndexBuffer(unsigned indexCount, const unsigned short* indices);
 
     // Replace the whole store of buffer 0 (positions), 1 (texture coordinates) or 2 of a
-    // vertex input. An emptied or unknown handle is ignored.
+    // vertex input. A deleted or unknown handle is ignored.
     void sendVerticesToBuffer(unsigned handle, const float* data, unsigned floatCount);
     void sendUVsToBuffer(unsigned handle, const float* data, unsigned floatCount);
     void sendDataToBuffer(unsigned handle, const float* data, unsigned floatCount);
     void sendIndicesToBuffer(unsigned handle, const unsigned short* data, unsigned indexCount);
 
-    // Release the GPU storage; the entry stays so that no later buffer gets the same handle.
+    // Release the GPU storage and the entry; no later buffer gets the same handle.
     // Deleting twice, or an unknown handle, does nothing.
     void deleteBuffer(unsigned handle);
     void deleteVertexInputBuffer(unsigned handle);

@@ -1,5 +1,5 @@
-// Renderer without a GPU: buffers get made-up names from one counter, handles are positions
-// in the lists exactly as with OpenGL, and nothing is uploaded.
+// Renderer without a GPU: buffers get made-up names from one counter, handles come from the
+// same tables as with OpenGL, and nothing is uploaded.
 #include "Renderer.h"
 
 #include "GLShader.h"
@@ -34,14 +34,12 @@ int Renderer::createVertexInputBuffer(unsigned, const unsigned char*, const floa
     for (unsigned i = 0; i < inputCount; ++i)
         input.ids.push_back(nextBufferName++);
     live.buffers += inputCount;
-    vertexInputs.push_back(std::move(input));
-    return static_cast<int>(vertexInputs.size() - 1);
+    return static_cast<int>(vertexInputs.add(std::move(input)));
 }
 
 int Renderer::createIndexBuffer(unsigned, const unsigned short*) {
-    buffers.push_back(nextBufferName++);
     ++live.buffers;
-    return static_cast<int>(buffers.size() - 1);
+    return static_cast<int>(buffers.add(nextBufferName++));
 }
 
 void Renderer::replaceVertexInputBuffer(unsigned, unsigned, const float*, unsigned) {}
@@ -51,17 +49,14 @@ void Renderer::sendDataToBuffer(unsigned, const float*, unsigned) {}
 void Renderer::sendIndicesToBuffer(unsigned, const unsigned short*, unsigned) {}
 
 void Renderer::deleteBuffer(unsigned handle) {
-    if (handle >= buffers.size() || buffers[handle] == 0) return;
-    buffers[handle] = 0;
-    --live.buffers;
+    if (buffers.erase(handle)) --live.buffers;
 }
 
 void Renderer::deleteVertexInputBuffer(unsigned handle) {
-    if (handle >= vertexInputs.size()) return;
-    live.buffers -= vertexInputs[handle].count;
-    // The entry stays for the whole run; its name array goes now.
-    vertexInputs[handle].ids = std::vector<unsigned>();
-    vertexInputs[handle].count = 0;
+    const VertexInput* input = vertexInputs.find(handle);
+    if (input == nullptr) return;
+    live.buffers -= input->count;
+    vertexInputs.erase(handle);
 }
 
 int Renderer::createVertexBuffer(unsigned) {

@@ -382,7 +382,8 @@ TEST(Object3DGpu, UploadOwnershipAndRefusedIndices) {
     ASSERT_TRUE(first.genBuffers()); // no normals: padded on the way up
     const uint32_t handle = first.vertexInput;
     EXPECT_TRUE(first.uploaded);
-    EXPECT_EQ(r.vertexInputs[handle].count, 4u);
+    ASSERT_NE(r.vertexInputs.find(handle), nullptr);
+    EXPECT_EQ(r.vertexInputs.find(handle)->count, 4u);
 
     {
         Object3D neverUploaded; // its handles are 0 too, but it owns nothing
@@ -390,17 +391,18 @@ TEST(Object3DGpu, UploadOwnershipAndRefusedIndices) {
         Object3D copy = first;
         EXPECT_FALSE(copy.uploaded);
     }
-    EXPECT_EQ(r.vertexInputs[handle].count, 4u);
+    ASSERT_NE(r.vertexInputs.find(handle), nullptr);
+    EXPECT_EQ(r.vertexInputs.find(handle)->count, 4u);
 
     Object3D bad;
     bad.quad();
     bad.addIndice(0, 1, 4);
-    const size_t inputsBefore = r.vertexInputs.size();
+    const unsigned inputsBefore = r.vertexInputs.handedOut();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(bad.genBuffers());
     EXPECT_NE(testing::internal::GetCapturedStderr().find("uses vertex 4"), std::string::npos);
     EXPECT_FALSE(bad.uploaded);
-    EXPECT_EQ(r.vertexInputs.size(), inputsBefore);
+    EXPECT_EQ(r.vertexInputs.handedOut(), inputsBefore);
 
     // Moving vertices and indices of an uploaded mesh: a bad index stays on the CPU side.
     first.points[0].z = 1;
@@ -416,5 +418,5 @@ TEST(Object3DGpu, UploadOwnershipAndRefusedIndices) {
         EXPECT_TRUE(moved.uploaded);
         EXPECT_FALSE(first.uploaded);
     }
-    EXPECT_EQ(r.vertexInputs[handle].count, 0u);
+    EXPECT_EQ(r.vertexInputs.find(handle), nullptr);
 }

@@ -122,11 +122,11 @@ TEST(ObjectText, RenderComposesProjectionViewAndPlacement) {
 TEST(ObjectText, DrawUploadsOnlyWhenTheTextChanged) {
     World world;
     ObjectText text("AB", 1, 2, 0, 10, 1, 1, 1, nullptr, &world);
-    const size_t before = Renderer::renderer.vertexInputs.size();
+    const unsigned before = Renderer::renderer.vertexInputs.handedOut();
     struct Step {
         const char* label;
         void (*change)(ObjectText&);
-        size_t uploads;
+        unsigned uploads;
     };
     const Step steps[] = {
         {"first draw", [](ObjectText&) {}, 1},
@@ -139,7 +139,7 @@ TEST(ObjectText, DrawUploadsOnlyWhenTheTextChanged) {
     for (const Step& step : steps) {
         step.change(text);
         text.draw();
-        EXPECT_EQ(Renderer::renderer.vertexInputs.size() - before, step.uploads) << step.label;
+        EXPECT_EQ(Renderer::renderer.vertexInputs.handedOut() - before, step.uploads) << step.label;
         EXPECT_TRUE(text.mesh.uploaded) << step.label;
         EXPECT_EQ(text.mesh.gpuVertexCount, 4 * text.length) << step.label;
     }

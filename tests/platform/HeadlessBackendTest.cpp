@@ -12,14 +12,15 @@ const unsigned char standardComponents[] = {3, 2, 3, 3};
 const float noFloats[1] = {0};
 const float* noData[] = {noFloats, noFloats, noFloats, noFloats};
 
-TEST(HeadlessRenderer, HandlesArePositionsThatAreNeverReused) {
+TEST(HeadlessRenderer, HandlesCountUpAndAreNeverReused) {
     Renderer renderer;
     EXPECT_EQ(renderer.createVertexInputBuffer(0, standardComponents, noData, 4), 0);
     EXPECT_EQ(renderer.createVertexInputBuffer(0, standardComponents, noData, 4), 1);
     renderer.deleteVertexInputBuffer(0);
-    EXPECT_EQ(renderer.vertexInputs[1].count, 4u) << "deleting the first leaves the second in place";
+    EXPECT_EQ(renderer.vertexInputs.find(0), nullptr);
+    EXPECT_EQ(renderer.vertexInputs.find(1)->count, 4u) << "deleting the first leaves the second in place";
     EXPECT_EQ(renderer.createVertexInputBuffer(0, standardComponents, noData, 2), 2);
-    EXPECT_EQ(renderer.vertexInputs[2].count, 2u);
+    EXPECT_EQ(renderer.vertexInputs.find(2)->count, 2u);
 
     // The single-buffer list counts on its own, whatever made the entry.
     const unsigned short indices[] = {0, 1, 2};
@@ -29,7 +30,8 @@ TEST(HeadlessRenderer, HandlesArePositionsThatAreNeverReused) {
     EXPECT_EQ(renderer.createBuffer(0), 2);
     EXPECT_EQ(renderer.createUVBuffer(0), 3);
     EXPECT_EQ(renderer.createIndexBuffer(7u), 4);
-    EXPECT_EQ(renderer.buffers.size(), 5u);
+    EXPECT_EQ(renderer.buffers.handedOut(), 5u);
+    EXPECT_EQ(renderer.buffers.size(), 4u) << "the deleted buffer's entry is gone";
 }
 
 TEST(HeadlessRenderer, DeletingTwiceOrOutOfRangeChangesNothing) {
@@ -43,10 +45,11 @@ TEST(HeadlessRenderer, DeletingTwiceOrOutOfRangeChangesNothing) {
     renderer.deleteVertexInputBuffer(99);
     renderer.deleteBuffer(99);
     renderer.sendVerticesToBuffer(99, noFloats, 1);
-    EXPECT_EQ(renderer.vertexInputs.size(), 1u);
-    EXPECT_EQ(renderer.vertexInputs[0].count, 0u);
-    EXPECT_EQ(renderer.buffers.size(), 1u);
-    EXPECT_EQ(renderer.buffers[0], 0u);
+    EXPECT_EQ(renderer.vertexInputs.handedOut(), 1u);
+    EXPECT_EQ(renderer.vertexInputs.size(), 0u);
+    EXPECT_EQ(renderer.buffers.handedOut(), 1u);
+    EXPECT_EQ(renderer.buffers.size(), 0u);
+    EXPECT_EQ(renderer.live, Renderer::LiveObjects{});
 }
 
 Shader makeShader(const std::string& base, std::initializer_list<Shader::UniformLayout> layout) {

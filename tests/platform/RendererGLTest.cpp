@@ -67,7 +67,8 @@ TEST_F(RendererGL, UploadsOneTightlyPackedBufferPerAttribute) {
     const float* data[] = {p.data(), t.data(), c.data(), n.data()};
     const unsigned char components[] = {3, 2, 3, 3};
     int handle = r.createVertexInputBuffer(100, components, data, 4);
-    const Renderer::VertexInput& input = r.vertexInputs.at(static_cast<size_t>(handle));
+    ASSERT_NE(r.vertexInputs.find(handle), nullptr);
+    const Renderer::VertexInput& input = *r.vertexInputs.find(handle);
     ASSERT_EQ(input.count, 4u);
     const GLint expected[] = {1200, 800, 1200, 1200};
     for (unsigned i = 0; i < 4; ++i)
@@ -75,14 +76,14 @@ TEST_F(RendererGL, UploadsOneTightlyPackedBufferPerAttribute) {
 
     const unsigned short indices[] = {0, 1, 2, 2, 1, 3};
     int indexHandle = r.createIndexBuffer(6, indices);
-    EXPECT_EQ(bufferBytes(GL_ELEMENT_ARRAY_BUFFER, r.buffers.at(static_cast<size_t>(indexHandle))), 12);
+    EXPECT_EQ(bufferBytes(GL_ELEMENT_ARRAY_BUFFER, *r.buffers.find(indexHandle)), 12);
 
     // Refreshing replaces the whole store of positions only, and of the index buffer.
     r.sendVerticesToBuffer(static_cast<unsigned>(handle), p.data(), 30);
     r.sendIndicesToBuffer(static_cast<unsigned>(indexHandle), indices, 3);
     EXPECT_EQ(bufferBytes(GL_ARRAY_BUFFER, input.ids[0]), 120);
     EXPECT_EQ(bufferBytes(GL_ARRAY_BUFFER, input.ids[1]), 800);
-    EXPECT_EQ(bufferBytes(GL_ELEMENT_ARRAY_BUFFER, r.buffers.at(static_cast<size_t>(indexHandle))), 6);
+    EXPECT_EQ(bufferBytes(GL_ELEMENT_ARRAY_BUFFER, *r.buffers.find(indexHandle)), 6);
     r.sendUVsToBuffer(static_cast<unsigned>(handle), t.data(), 20);
     r.sendDataToBuffer(static_cast<unsigned>(handle), c.data(), 6);
     EXPECT_EQ(bufferBytes(GL_ARRAY_BUFFER, input.ids[1]), 80);
@@ -95,15 +96,15 @@ TEST_F(RendererGL, DeletedHandlesStayTakenAndCannotDeleteALaterBuffer) {
     const float data[3] = {0, 0, 0};
     const float* inputs[] = {data};
     const unsigned char components[] = {3};
-    size_t firstInput = r.vertexInputs.size();
+    unsigned firstInput = r.vertexInputs.handedOut();
     int a = r.createVertexInputBuffer(1, components, inputs, 1);
     int b = r.createVertexInputBuffer(1, components, inputs, 1);
     EXPECT_EQ(b, a + 1);
-    EXPECT_EQ(static_cast<size_t>(a), firstInput);
-    GLuint deletedName = r.vertexInputs[static_cast<size_t>(a)].ids[0];
+    EXPECT_EQ(static_cast<unsigned>(a), firstInput);
+    GLuint deletedName = r.vertexInputs.find(a)->ids[0];
     r.deleteVertexInputBuffer(static_cast<unsigned>(a));
     EXPECT_FALSE(isBuffer(deletedName));
-    EXPECT_TRUE(isBuffer(r.vertexInputs[static_cast<size_t>(b)].ids[0]));
+    EXPECT_TRUE(isBuffer(r.vertexInputs.find(b)->ids[0]));
     int c = r.createVertexInputBuffer(1, components, inputs, 1);
     EXPECT_EQ(c, b + 1);
 
@@ -116,8 +117,8 @@ TEST_F(RendererGL, DeletedHandlesStayTakenAndCannotDeleteALaterBuffer) {
     EXPECT_EQ(next, first + 1);
     r.deleteBuffer(static_cast<unsigned>(first));
     r.deleteVertexInputBuffer(static_cast<unsigned>(a));
-    EXPECT_TRUE(isBuffer(r.buffers[static_cast<size_t>(next)]));
-    EXPECT_TRUE(isBuffer(r.vertexInputs[static_cast<size_t>(c)].ids[0]));
+    EXPECT_TRUE(isBuffer(*r.buffers.find(next)));
+    EXPECT_TRUE(isBuffer(r.vertexInputs.find(c)->ids[0]));
 }
 
 } // namespace

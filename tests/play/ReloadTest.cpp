@@ -104,7 +104,8 @@ TEST_F(Reload, FiveHundredF4ReloadsGiveBackEveryGpuObjectTheyMake) {
     EXPECT_GT(afterFirst.textures, 12u);
     EXPECT_EQ(afterFirst.programs, 7u);
     EXPECT_GT(afterFirst.buffers, 0u);
-    const size_t handlesAfterFirst = Renderer::renderer.vertexInputs.size();
+    const unsigned handlesAfterFirst = Renderer::renderer.vertexInputs.handedOut();
+    const size_t entriesAfterFirst = Renderer::renderer.vertexInputs.size();
 
     // Drawing a frame now and then is enough to give the driver every object in use.
     for (int reload = 2; reload <= 500; ++reload)
@@ -114,8 +115,10 @@ TEST_F(Reload, FiveHundredF4ReloadsGiveBackEveryGpuObjectTheyMake) {
     EXPECT_EQ(afterLast.textures, afterFirst.textures);
     EXPECT_EQ(afterLast.buffers, afterFirst.buffers);
     EXPECT_EQ(afterLast.programs, afterFirst.programs);
-    // Handles are never reused: each reload made new ones, and released them again.
-    EXPECT_GT(Renderer::renderer.vertexInputs.size(), handlesAfterFirst + 499);
+    // Handles are never reused: each reload made new ones, and released them again, entries
+    // and all.
+    EXPECT_GT(Renderer::renderer.vertexInputs.handedOut(), handlesAfterFirst + 499);
+    EXPECT_EQ(Renderer::renderer.vertexInputs.size(), entriesAfterFirst);
     EXPECT_EQ(game->currentRoom, &game->rooms[0]);
 
 #if RELOAD_TEST_GL
@@ -124,9 +127,9 @@ TEST_F(Reload, FiveHundredF4ReloadsGiveBackEveryGpuObjectTheyMake) {
     auto isProgram = reinterpret_cast<GLboolean (*)(GLuint)>(SDL_GL_GetProcAddress("glIsProgram"));
     ASSERT_TRUE(isBuffer && isProgram);
     unsigned highestTexture = 0, highestBuffer = 0;
-    for (unsigned name : Renderer::renderer.buffers)
+    for (const auto& [handle, name] : Renderer::renderer.buffers)
         highestBuffer = std::max(highestBuffer, name);
-    for (const Renderer::VertexInput& input : Renderer::renderer.vertexInputs)
+    for (const auto& [handle, input] : Renderer::renderer.vertexInputs)
         for (unsigned name : input.ids)
             highestBuffer = std::max(highestBuffer, name);
     GLuint probe = 0;
