@@ -108,6 +108,8 @@ const char* lookupName(const EntrySource& source, int version, const char* exten
 int contextVersionGL() {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     int major = 0, minor = 0;
+    // OpenGL ES (WebGL) names itself first: "OpenGL ES 3.0 (WebGL 2.0 ...)".
+    if (version && std::strncmp(version, "OpenGL ES ", 10) == 0) version += 10;
     if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2) return 0;
     return major * 10 + minor;
 }

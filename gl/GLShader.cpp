@@ -30,6 +30,23 @@ void Shader::release() {
     ids.reset();
 }
 
+// The shaders are written in GLSL 1.20 without what GLSL ES 1.00 lacks, so WebGL takes them
+// once their first line, "#version 120", becomes the ES version with a default float
+// precision; #line keeps the compiler's line numbers those of the file. Elsewhere unchanged.
+static std::string webGLSource(std::string source) {
+#ifdef __EMSCRIPTEN__
+    if (source.compare(0, 8, "#version") == 0) {
+        const size_t lineEnd = source.find('\n');
+        source.replace(0, lineEnd == std::string::npos ? source.size() : lineEnd,
+                       "#version 100\n"
+                       "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n"
+                       "#else\nprecision mediump float;\n#endif\n"
+                       "#line 1");
+    }
+#endif
+    return source;
+}
+
 bool Shader::load(const std::string& baseName) {
     // Before Renderer::init() the entry points are not loaded: the shader stays inert.
     if (!Renderer::renderer.ready("shader load")) return true;
@@ -45,8 +62,8 @@ bool Shader::load(const std::string& baseName) {
     ids->program = glCreateProgram();
     if (ids->program != 0) ++Renderer::renderer.live.programs;
 
-    std::string vertexSource = loadShader(baseName + ".vert");
-    std::string fragmentSource = loadShader(baseName + ".frag");
+    std::string vertexSource = webGLSource(loadShader(baseName + ".vert"));
+    std::string fragmentSource = webGLSource(loadShader(baseName + ".frag"));
     const char* vertexText = vertexSource.c_str();
     const char* fragmentText = fragmentSource.c_str();
     glShaderSource(ids->vertexShader, 1, &vertexText, nullptr);

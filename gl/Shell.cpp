@@ -5,6 +5,9 @@
 
 #include "AudioEngine.h"
 #include "Renderer.h"
+#ifdef __EMSCRIPTEN__
+#include "PlatformWeb.h"
+#endif
 
 int runShell(ShellWindow& window, const ShellApplication& app, const ShellOptions& options) {
     auto fail = [&](const char* text) {
@@ -31,7 +34,9 @@ int runShell(ShellWindow& window, const ShellApplication& app, const ShellOption
 
     unsigned frame = 0;
     bool keepRunning = true;
-    while (keepRunning && window.isRunning()) {
+    // One pass; false once the loop is over.
+    auto pass = [&] {
+        if (!keepRunning || !window.isRunning()) return false;
         window.processEvents();
         float dt = 0.0f;
         if (timer.advance(window.isActive(), dt)) {
@@ -43,10 +48,20 @@ int runShell(ShellWindow& window, const ShellApplication& app, const ShellOption
             ++frame;
         }
         window.endPass();
+        return true;
+    };
+    auto end = [&] {
+        audio.deinit();
+        if (options.beforeContextRelease) options.beforeContextRelease();
+        window.destroy();
+        return 0;
+    };
+#ifdef __EMSCRIPTEN__
+    // In the page the browser calls each pass; this function is left, never returned from.
+    runPageLoop(pass, end);
+#else
+    while (pass()) {
     }
-
-    audio.deinit();
-    if (options.beforeContextRelease) options.beforeContextRelease();
-    window.destroy();
-    return 0;
+    return end();
+#endif
 }

@@ -2,6 +2,9 @@
 // OpenGL side of Texture: upload, filtering, wrapping and binding.
 #include "Texture.h"
 
+#include <utility>
+#include <vector>
+
 #include "GLExtensions.h"
 #include "GLShader.h"
 #include "Renderer.h"
@@ -39,7 +42,21 @@ void Texture::loadToGPU() {
 
     // Rows are tightly packed (3-byte pixels need not fill 4-byte rows); restore the default after.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+#ifdef __EMSCRIPTEN__
+    // WebGL has no blue-first layouts: such pictures go up with red and blue swapped back.
+    if (format == FormatBGR || format == FormatBGRA) {
+        const size_t pixelSize = format == FormatBGR ? 3 : 4;
+        std::vector<unsigned char> swapped(pixels, pixels + size_t(width) * size_t(height) * pixelSize);
+        for (size_t i = 0; i < swapped.size(); i += pixelSize)
+            std::swap(swapped[i], swapped[i + 2]);
+        const GLenum layout = format == FormatBGR ? GL_RGB : GL_RGBA;
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(layout), width, height, 0, layout, GL_UNSIGNED_BYTE, swapped.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    }
+#else
     glTexImage2D(GL_TEXTURE_2D, 0, GLint(internalFormat), width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+#endif
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (glGenerateMipmap) glGenerateMipmap(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, GLuint(previous));

@@ -13,7 +13,8 @@ union SDL_Event;
 #endif
 
 // The program's one window with its OpenGL context: on SDL2 (glwindow.cpp), or on Win32 and
-// WGL (glwindowWin32.cpp) in the Windows build. create() opens a 1280 x 720
+// WGL (glwindowWin32.cpp) in the Windows build, or the page's canvas with a WebGL 2 context
+// (glwindowWeb.cpp, `context` holding its handle) in the web build. create() opens a 1280 x 720
 // (client) window titled "Velmo 7 Orlen & Tamsin" with a double-buffered RGBA context of 32
 // colour and 16 depth bits: OpenGL 3.0 when the driver grants it, otherwise the legacy 2.1
 // context after the line "OpenGL 3.0 is not supported, falling back to GL 2.1" on standard
@@ -85,13 +86,19 @@ public:
     static LRESULT CALLBACK StaticWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     void setupPixelFormat();
+#elif defined(__EMSCRIPTEN__)
+    // A pointer position on the canvas in CSS pixels (the page may scale the canvas).
+    void pointerMoved(long x, long y);
+    // The gamepad's keys as last sampled (indexed by InputKey), and its Start button.
+    bool padHeld[16] = {};
+    bool padStartHeld = false;
 #else
     // The handling of one event (processEvents feeds every queued event through it).
     void handleEvent(const SDL_Event& event);
 #endif
 
 private:
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
     bool videoStarted = false;
     bool cursorHidden = false;
 #endif

@@ -24,6 +24,9 @@
 #include "GLExtensions.h"
 #include "glwindow.h"
 #endif
+#ifdef __EMSCRIPTEN__
+#include "PlatformWeb.h"
+#endif
 #ifdef _WIN32
 #include <process.h>
 #else
@@ -374,10 +377,16 @@ bool writeScreenshot(const std::string& path, std::string& error) {
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     const int w = viewport[2], h = viewport[3];
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3);
+    // Read as RGBA, the one layout every OpenGL and WebGL context reads back, then packed to RGB.
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    for (size_t from = 0, to = 0; from < pixels.size(); from += 4, to += 3) {
+        pixels[to] = pixels[from];
+        pixels[to + 1] = pixels[from + 1];
+        pixels[to + 2] = pixels[from + 2];
+    }
 
 #ifdef _WIN32
     const std::string temporary = path + ".tmp" + std::to_string(::_getpid());
@@ -431,7 +440,9 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-#if REPLAY_GL
+#if REPLAY_GL && defined(__EMSCRIPTEN__)
+    if (options.headless) return fail("--headless: the page has only the WebGL build", 2);
+#elif REPLAY_GL
     if (options.headless) {
         // The no-GPU build of the same program lies next to this one.
 #ifdef _WIN32
@@ -544,7 +555,10 @@ int main(int argc, char** argv) {
 
     bool paused = false;
     int status = 0;
-    for (unsigned frame = 0; frame < options.frames; ++frame) {
+    unsigned frame = 0;
+    // One frame of the script; false once every frame is played (or the window closed).
+    auto step = [&] {
+        if (frame >= options.frames) return false;
         auto range = events.equal_range(frame);
         for (auto it = range.first; it != range.second; ++it) {
             const ScriptEvent& e = it->second;
@@ -558,7 +572,7 @@ int main(int argc, char** argv) {
         }
 #if REPLAY_GL
         window.processEvents();
-        if (!window.isRunning()) break;
+        if (!window.isRunning()) return false;
 #endif
         if (!paused) {
             game->prepare(options.dt);
@@ -577,13 +591,24 @@ int main(int argc, char** argv) {
         window.swapBuffers();
 #endif
         if (trace) std::fputs(traceLine(frame, *game, paused).c_str(), trace);
-    }
-    if (trace && std::fclose(trace) != 0) status = fail(options.trace + ": cannot write the trace", 1);
-
-    game.reset();
+        ++frame;
+        return true;
+    };
+    auto end = [&] {
+        if (trace && std::fclose(trace) != 0) status = fail(options.trace + ": cannot write the trace", 1);
+        game.reset();
 #if REPLAY_GL
-    window.destroy();
-    Renderer::renderer.window = nullptr;
+        window.destroy();
+        Renderer::renderer.window = nullptr;
 #endif
-    return status;
+        return status;
+    };
+#ifdef __EMSCRIPTEN__
+    // In the page one frame of the script is played per animation frame of the browser.
+    runPageLoop(step, end);
+#else
+    while (step()) {
+    }
+    return end();
+#endif
 }

@@ -1,0 +1,182 @@
+// OpenGL edition only: needs Emscripten and WebGL. The window of the web edition: the page's
+// canvas (#canvas) with a WebGL 2 context, the page's keyboard and focus, the pointer on the
+// canvas and the first gamepad of the Gamepad API.
+#include "glwindow.h"
+
+#include <emscripten/html5.h>
+
+#include <cstring>
+#include <string>
+
+#include "Diagnostics.h"
+#include "InputManager.h"
+#include "Platform.h"
+#include "PlatformWeb.h"
+
+namespace {
+
+constexpr const char* canvas = "#canvas";
+
+// KeyboardEvent.code of each InputKey, in the order of InputKey.
+constexpr const char* keyCodes[] = {"Space",  "ControlLeft", "F1",         "F2",      "F3",
+                                    "F4",     "ArrowLeft",   "ArrowRight", "ArrowUp", "ArrowDown"};
+static_assert(std::size(keyCodes) == inputKeyCount, "one key code per InputKey");
+
+// Buttons of the standard gamepad layout for each InputKey (-1: none): A strokes, X pulls,
+// the shoulder buttons are F1 and F4, the cross turns and pitches. The left stick turns and
+// pitches too; Start pauses like Escape.
+constexpr int padButtons[] = {0, 2, 8, -1, -1, 5, 14, 15, 12, 13};
+static_assert(std::size(padButtons) == inputKeyCount, "one gamepad button per InputKey");
+static_assert(inputKeyCount <= sizeof(GLWindow::padHeld), "a held flag per InputKey");
+constexpr int padStart = 9;
+constexpr double stickDeadZone = 0.5;
+
+int keyIndex(const char* code) {
+    for (int i = 0; i < inputKeyCount; ++i)
+        if (std::strcmp(keyCodes[i], code) == 0) return i;
+    return -1;
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* data) {
+    auto* window = static_cast<GLWindow*>(data);
+    const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    if (std::strcmp(event->code, "Escape") == 0) {
+        // Repeats included, as on the desktop.
+        if (down) window->active = !window->active;
+        return EM_TRUE;
+    }
+    const int index = keyIndex(event->code);
+    if (index < 0) return EM_FALSE;
+    const InputKey key = static_cast<InputKey>(index);
+    if (!(down && event->repeat)) inputManager.recordKeyEvent(key, down);
+    setPageKey(PageInput::keyboard, key, down);
+    // The page must not scroll on the arrows and Space, nor open its help on F1.
+    return EM_TRUE;
+}
+
+// Keys held while the page loses the focus never see their key-up.
+EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
+    for (int i = 0; i < inputKeyCount; ++i)
+        if (platformKeyDown(static_cast<InputKey>(i))) inputManager.recordKeyEvent(static_cast<InputKey>(i), false);
+    releasePageKeys(PageInput::keyboard);
+    return EM_FALSE;
+}
+
+EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* data) {
+    auto* window = static_cast<GLWindow*>(data);
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        window->pointerMoved(event->targetX, event->targetY);
+        return EM_FALSE;
+    }
+    if (event->button != 0) return EM_FALSE;
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+        window->pointerMoved(event->targetX, event->targetY);
+        inputManager.pending.mouseLeft = true;
+        diagnosticLine(DiagnosticStream::out,
+                       std::to_string(static_cast<unsigned>(window->mouseX)) + " " +
+                           std::to_string(static_cast<unsigned>(window->mouseY)),
+                       DiagnosticFlush::yes);
+    } else {
+        inputManager.pending.mouseLeft = false;
+    }
+    return EM_TRUE;
+}
+
+} // namespace
+
+void* glProcAddress(const char* name) {
+    return emscripten_webgl_get_proc_address(name);
+}
+
+GLWindow::~GLWindow() {
+    releaseContext();
+}
+
+bool GLWindow::create(int width, int height, int /*bitsPerPixel*/, bool /*fullscreen*/) {
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    // Like the desktop's window: opaque, a depth buffer, no multisampling.
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_TRUE;
+    attributes.antialias = EM_FALSE;
+    emscripten_set_canvas_element_size(canvas, width, height);
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle = emscripten_webgl_create_context(canvas, &attributes);
+    if (handle <= 0) return false;
+    emscripten_webgl_make_context_current(handle);
+    context = reinterpret_cast<void*>(handle);
+    legacyContext = false;
+    clientWidth = width;
+    clientHeight = height;
+    running = true;
+    emscripten_set_window_title(windowTitle ? windowTitle : title);
+
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onBlur);
+    emscripten_set_mousedown_callback(canvas, this, EM_TRUE, onMouse);
+    emscripten_set_mousemove_callback(canvas, this, EM_TRUE, onMouse);
+    // A release outside the canvas still ends the drag.
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onMouse);
+
+    // The drawing buffer keeps the requested size; the page scales the canvas to fit.
+    if (eventHandler) eventHandler->onResize(clientWidth, clientHeight);
+    inputManager.pending.mouseLeft = false;
+    if (!inputManager.keyDown) inputManager.keyDown = platformKeyDown;
+    return true;
+}
+
+void GLWindow::destroy() {}
+
+// The page has no event queue to drain: key and pointer events arrive between frames through
+// the callbacks. The gamepad is read here, once per pass, as the Gamepad API expects.
+void GLWindow::processEvents() {
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS || emscripten_get_num_gamepads() < 1) return;
+    EmscriptenGamepadEvent pad;
+    if (emscripten_get_gamepad_status(0, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected) {
+        releasePageKeys(PageInput::gamepad);
+        return;
+    }
+    auto button = [&pad](int b) { return b >= 0 && b < pad.numButtons && pad.digitalButton[b]; };
+    const double x = pad.numAxes > 0 ? pad.axis[0] : 0.0, y = pad.numAxes > 1 ? pad.axis[1] : 0.0;
+    for (int i = 0; i < inputKeyCount; ++i) {
+        const InputKey key = static_cast<InputKey>(i);
+        bool down = button(padButtons[i]);
+        if (key == InputKey::Left) down = down || x < -stickDeadZone;
+        if (key == InputKey::Right) down = down || x > stickDeadZone;
+        if (key == InputKey::Up) down = down || y < -stickDeadZone;
+        if (key == InputKey::Down) down = down || y > stickDeadZone;
+        if (down != padHeld[i]) inputManager.recordKeyEvent(key, down);
+        padHeld[i] = down;
+        setPageKey(PageInput::gamepad, key, down);
+    }
+    if (button(padStart) && !padStartHeld) active = !active;
+    padStartHeld = button(padStart);
+}
+
+// The browser shows the frame when the pass returns to it.
+void GLWindow::swapBuffers() {}
+
+void GLWindow::releaseContext() {
+    if (!context) return;
+    emscripten_webgl_destroy_context(reinterpret_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(context));
+    context = nullptr;
+}
+
+// Canvas coordinates in CSS pixels, scaled to the drawing buffer when the page scales the canvas.
+void GLWindow::pointerMoved(long x, long y) {
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size(canvas, &cssWidth, &cssHeight);
+    if (cssWidth > 0 && cssHeight > 0) {
+        x = static_cast<long>(x * clientWidth / cssWidth);
+        y = static_cast<long>(y * clientHeight / cssHeight);
+    }
+    updateMouse(static_cast<int>(x), static_cast<int>(y));
+}
+
+void GLWindow::updateMouse(int x, int y) {
+    mouseX = static_cast<uint16_t>(x);
+    mouseY = static_cast<uint16_t>(clientHeight + 1 - y);
+    inputManager.pending.mousePosition = vec2f(static_cast<float>(mouseX), static_cast<float>(mouseY));
+}
