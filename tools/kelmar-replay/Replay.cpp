@@ -40,7 +40,7 @@ constexpr uint32_t replaySeaweedSeed = 1;
 const char* const usage =
     "usage: kelmar-replay --frames N [--headless] [--dt SECONDS] [--script FILE] [--shot FRAME:PATH]...\n"
     "                     [--trace PATH] [--level PATH] [--start-room NAME [--at X,Y,Z] [--heading DEG]]\n"
-    "                     [--no-help]";
+    "                     [--no-help] [--draw-shots-only]";
 
 const char* const help =
     "Plays the game with a fixed time step and a scripted keyboard.\n"
@@ -60,6 +60,8 @@ const char* const help =
     "  --at X,Y,Z          ... or at this position, in the room's frame\n"
     "  --heading DEG       facing this yaw: 0 faces -y, 90 +x, 180 +y, 270 -x (default 0)\n"
     "  --no-help           does not show the controls picture of the first seconds\n"
+    "  --draw-shots-only   draws only the frames of --shot (the game still plays every frame):\n"
+    "                      long replays on slow renderers, such as the web page's\n"
     "  --help              this text\n";
 
 // A key of the script: one of the pad's keys, or Escape (the window's pause).
@@ -141,6 +143,7 @@ struct Options {
     vec3f at;
     float heading = 0;
     bool noHelp = false;
+    bool drawShotsOnly = false;
     bool help = false;
 };
 
@@ -227,6 +230,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             }
         } else if (a == "--no-help") {
             o.noHelp = true;
+        } else if (a == "--draw-shots-only") {
+            o.drawShotsOnly = true;
         } else if (a == "--help") {
             o.help = true;
             return true;
@@ -556,6 +561,7 @@ int main(int argc, char** argv) {
     bool paused = false;
     int status = 0;
     unsigned frame = 0;
+    bool drew = false;
     // One frame of the script; false once every frame is played (or the window closed).
     auto step = [&] {
         if (frame >= options.frames) return false;
@@ -574,11 +580,15 @@ int main(int argc, char** argv) {
         window.processEvents();
         if (!window.isRunning()) return false;
 #endif
+        drew = false;
         if (!paused) {
             game->prepare(options.dt);
-            Renderer::renderer.beginFrame();
-            game->render();
-            Renderer::renderer.endFrame();
+            if (!options.drawShotsOnly || captures.count(frame) > 0) {
+                Renderer::renderer.beginFrame();
+                game->render();
+                Renderer::renderer.endFrame();
+                drew = true;
+            }
         }
 #if REPLAY_GL
         auto shots = captures.equal_range(frame);
@@ -604,8 +614,15 @@ int main(int argc, char** argv) {
         return status;
     };
 #ifdef __EMSCRIPTEN__
-    // In the page one frame of the script is played per animation frame of the browser.
-    runPageLoop(step, end);
+    // In the page each animation frame of the browser plays the script up to a drawn frame (all
+    // frames are drawn unless --draw-shots-only), at most 250 frames.
+    runPageLoop(
+        [&] {
+            for (int played = 0; played < 250; ++played)
+                if (!step() || drew) return frame < options.frames;
+            return true;
+        },
+        end);
 #else
     while (step()) {
     }
