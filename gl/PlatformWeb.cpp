@@ -22,11 +22,19 @@ void pageFrame() {
     const double started = emscripten_get_now();
     const bool more = pageLoop.pass();
     const double milliseconds = emscripten_get_now() - started;
-    EM_ASM({ if (Module.kelmarFrame) Module.kelmarFrame($0); }, milliseconds);
+    EM_ASM(
+        {
+            if (Module.kelmarFrame) Module.kelmarFrame($0);
+        },
+        milliseconds);
     if (more) return;
     emscripten_cancel_main_loop();
     const int code = pageLoop.end();
-    EM_ASM({ if (Module.kelmarEnded) Module.kelmarEnded($0); }, code);
+    EM_ASM(
+        {
+            if (Module.kelmarEnded) Module.kelmarEnded($0);
+        },
+        code);
 }
 
 } // namespace
@@ -36,7 +44,11 @@ void pageFrame() {
 void showStartupError(const char* text) {
     std::fprintf(stderr, "An error occurred: %s\n", text);
     std::fflush(stderr);
-    EM_ASM({ if (Module.kelmarShowError) Module.kelmarShowError("An error occurred", UTF8ToString($0)); }, text);
+    EM_ASM(
+        {
+            if (Module.kelmarShowError) Module.kelmarShowError("An error occurred", UTF8ToString($0));
+        },
+        text);
 }
 
 // The page's clock in microseconds. The browser's thread must not block, so the limiter's

@@ -50,7 +50,8 @@ void Texture::loadToGPU() {
         for (size_t i = 0; i < swapped.size(); i += pixelSize)
             std::swap(swapped[i], swapped[i + 2]);
         const GLenum layout = format == FormatBGR ? GL_RGB : GL_RGBA;
-        glTexImage2D(GL_TEXTURE_2D, 0, GLint(layout), width, height, 0, layout, GL_UNSIGNED_BYTE, swapped.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(layout), width, height, 0, layout, GL_UNSIGNED_BYTE,
+                     swapped.data());
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
     }

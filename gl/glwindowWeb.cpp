@@ -18,8 +18,8 @@ namespace {
 constexpr const char* canvas = "#canvas";
 
 // KeyboardEvent.code of each InputKey, in the order of InputKey.
-constexpr const char* keyCodes[] = {"Space",  "ControlLeft", "F1",         "F2",      "F3",
-                                    "F4",     "ArrowLeft",   "ArrowRight", "ArrowUp", "ArrowDown"};
+constexpr const char* keyCodes[] = {"Space", "ControlLeft", "F1",         "F2",      "F3",
+                                    "F4",    "ArrowLeft",   "ArrowRight", "ArrowUp", "ArrowDown"};
 static_assert(std::size(keyCodes) == inputKeyCount, "one key code per InputKey");
 
 // Buttons of the standard gamepad layout for each InputKey (-1: none): A strokes, X pulls,
@@ -57,7 +57,8 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* data) {
 // Keys held while the page loses the focus never see their key-up.
 EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
     for (int i = 0; i < inputKeyCount; ++i)
-        if (platformKeyDown(static_cast<InputKey>(i))) inputManager.recordKeyEvent(static_cast<InputKey>(i), false);
+        if (platformKeyDown(static_cast<InputKey>(i)))
+            inputManager.recordKeyEvent(static_cast<InputKey>(i), false);
     releasePageKeys(PageInput::keyboard);
     return EM_FALSE;
 }
@@ -132,7 +133,8 @@ void GLWindow::destroy() {}
 // The page has no event queue to drain: key and pointer events arrive between frames through
 // the callbacks. The gamepad is read here, once per pass, as the Gamepad API expects.
 void GLWindow::processEvents() {
-    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS || emscripten_get_num_gamepads() < 1) return;
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS || emscripten_get_num_gamepads() < 1)
+        return;
     EmscriptenGamepadEvent pad;
     if (emscripten_get_gamepad_status(0, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected) {
         releasePageKeys(PageInput::gamepad);
