@@ -3,7 +3,7 @@
 //   ?program=kelmargl (default) | kelmar-tarvik | kelmar-example | kelmar-replay
 //   ?replay=replays/playthrough.keys   plays that key script with kelmar-replay; then
 //       &frames=N (default 600) &dt=S (default 0.012) &shots=F1,F2,... &trace=1 &nohelp=1
-//       &draw=shots (draws only those frames)
+//       &draw=shots (fills only those frames' pixels)
 //       (pictures and trace land in the page's file system under /out, see kelmarReadFile)
 //   ?without=data/PATH   starts without that file of the data package (tests of bad data)
 'use strict';

@@ -60,8 +60,9 @@ const char* const help =
     "  --at X,Y,Z          ... or at this position, in the room's frame\n"
     "  --heading DEG       facing this yaw: 0 faces -y, 90 +x, 180 +y, 270 -x (default 0)\n"
     "  --no-help           does not show the controls picture of the first seconds\n"
-    "  --draw-shots-only   draws only the frames of --shot (the game still plays every frame):\n"
-    "                      long replays on slow renderers, such as the web page's\n"
+    "  --draw-shots-only   fills the pixels of the frames of --shot only: every frame is still\n"
+    "                      played and drawn (the camera and the caustics move as in play), the\n"
+    "                      others into one pixel; long replays on slow renderers (the web page)\n"
     "  --help              this text\n";
 
 // A key of the script: one of the pad's keys, or Escape (the window's pause).
@@ -583,12 +584,22 @@ int main(int argc, char** argv) {
         drew = false;
         if (!paused) {
             game->prepare(options.dt);
-            if (!options.drawShotsOnly || captures.count(frame) > 0) {
-                Renderer::renderer.beginFrame();
-                game->render();
-                Renderer::renderer.endFrame();
-                drew = true;
+            // Drawing moves the camera and the caustics, so every frame is drawn; the frames no
+            // picture is taken of only into one pixel when asked.
+            const bool fill = !options.drawShotsOnly || captures.count(frame) > 0;
+#if REPLAY_GL
+            if (!fill) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(0, 0, 1, 1);
             }
+#endif
+            Renderer::renderer.beginFrame();
+            game->render();
+            Renderer::renderer.endFrame();
+#if REPLAY_GL
+            if (!fill) glDisable(GL_SCISSOR_TEST);
+#endif
+            drew = fill;
         }
 #if REPLAY_GL
         auto shots = captures.equal_range(frame);
@@ -614,8 +625,8 @@ int main(int argc, char** argv) {
         return status;
     };
 #ifdef __EMSCRIPTEN__
-    // In the page each animation frame of the browser plays the script up to a drawn frame (all
-    // frames are drawn unless --draw-shots-only), at most 250 frames.
+    // In the page each animation frame of the browser plays the script up to a frame whose pixels
+    // are filled (all of them unless --draw-shots-only), at most 250 frames.
     runPageLoop(
         [&] {
             for (int played = 0; played < 250; ++played)
