@@ -41,7 +41,7 @@ static std::string webGLSource(std::string source) {
                        "#version 100\n"
                        "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n"
                        "#else\nprecision mediump float;\n#endif\n"
-                       "#line 1");
+                       "#line 2");
     }
 #endif
     return source;
