@@ -14,9 +14,9 @@
 
 void (*AtomicFile::beforeRename)(const std::string&, const std::string&) = nullptr;
 
-AtomicFile::AtomicFile(std::string target)
+AtomicFile::AtomicFile(std::string target, Mode mode)
     : target_(std::move(target)), temporary_(target_ + ".tmp" + std::to_string(KELMAR_PROCESS_ID())) {
-    file_ = std::fopen(temporary_.c_str(), "w");
+    file_ = std::fopen(temporary_.c_str(), mode == Mode::binary ? "wb" : "w");
 }
 
 AtomicFile::~AtomicFile() {

@@ -10,9 +10,11 @@
 // was (and its temporary behind); one killed after it leaves the new one.
 class AtomicFile {
 public:
-    // Creates the temporary (in text mode, as the JSON writers want); file() is null when that
-    // failed.
-    explicit AtomicFile(std::string target);
+    // Text mode, as the JSON writers want; binary for pictures (it matters on Windows).
+    enum class Mode { text, binary };
+
+    // Creates the temporary; file() is null when that failed.
+    explicit AtomicFile(std::string target, Mode mode = Mode::text);
     // Removes the temporary when commit() was not called.
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;

@@ -2,10 +2,14 @@
 
 #include <cstdint>
 
+class Mixer;
+
 // The audio engine the shell starts after the game is ready and stops after the frame loop.
-// No sound is ever played: the device runs its mixing thread and outputs silence. A device
-// that cannot be opened is not an error for the game (init returns non-zero, nothing else
-// changes). The device comes from the platform layer linked into the program.
+// The device runs its own thread; with no mixer it outputs silence, with one it plays what
+// the mixer produces (SDL audio pulls it in its callback, WinMM from a thread of the engine's
+// own). A device that cannot be opened is not an error for the game (init returns
+// non-zero, nothing else changes). The device comes from the platform layer linked into the
+// program.
 class AudioEngine {
 public:
     static constexpr unsigned CLIP_ROUNDOFF = 1;
@@ -17,6 +21,9 @@ public:
     int sampleRate = 0;
     int channels = 0;
     int bufferSize = 0;
+    // Set before init, left alone while the device runs; its output format is set by init to
+    // what the device granted.
+    Mixer* mixer = nullptr;
 
     AudioEngine() = default;
     ~AudioEngine() { deinit(); }

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "AtomicFile.h"
 
 namespace {
 
@@ -97,23 +98,10 @@ bool writeWav(const std::string& path, const SoundClip& clip, std::string& error
         put16(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(clipped * 32767.0f))));
     }
 
-    const std::string temporary = path + ".tmp";
-    std::error_code ec;
-    {
-        std::ofstream file(temporary, std::ios::binary);
-        file.write(out.data(), static_cast<std::streamsize>(out.size()));
-        file.close();
-        if (!file) {
-            std::filesystem::remove(temporary, ec);
-            error = path + ": cannot write the sound";
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        error = path + ": cannot write the sound";
-        return false;
-    }
-    return true;
+    AtomicFile file(path, AtomicFile::Mode::binary);
+    if (file.file()) std::fwrite(out.data(), 1, out.size(), file.file());
+    std::string reason;
+    if (file.commit(reason)) return true;
+    error = path + ": cannot write the sound (" + reason + ")";
+    return false;
 }

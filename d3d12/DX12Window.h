@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ClientWindowEventHandler.h"
+#include "Platform.h"
 
 // The window of kelmardx: a plain wide-character Win32 window of 1280 x 720 client pixels that
 // owns no rendering context (the renderer makes its swap chain on hWnd). Messages are pumped by
@@ -21,13 +22,16 @@ public:
     HWND hWnd = nullptr;
     ClientWindowEventHandler* eventHandler = nullptr;
     bool running = false;
-    // Nothing sets it (there is no full-screen mode); the exit paths still restore the desktop.
+    // Nothing sets it (no display-mode change: F11 and Alt+Enter make the window a borderless
+    // popup over its monitor instead); the exit paths still restore the desktop.
     bool fullscreen = false;
     HDC hDC = nullptr;
     RECT windowRect = {0, 0, 0, 0};
     HINSTANCE hInstance = nullptr;
     uint16_t mouseX = 0;
     uint16_t mouseY = 0;
+    // F12 and M, for the shell to carry out (F11 and Alt+Enter switch full screen in place).
+    PlayerRequests requests;
 
     explicit DX12Window(HINSTANCE instance) : hInstance(instance) {}
 

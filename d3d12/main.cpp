@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 #include "DX12Window.h"
 #include "DataFolder.h"
@@ -36,11 +37,17 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
         Renderer::renderer.viewPort(0, 0, DX12Window::width, DX12Window::height);
         return Renderer::renderer.init();
     };
-    window.processEvents = [&] { dxWindow.processEvents(); };
+    window.processEvents = [&] {
+        dxWindow.processEvents();
+        // F12: the frame this pass draws (none while paused) is copied out as it ends, for
+        // the shell's screenshot (d3d12/Screenshot.cpp).
+        if (dxWindow.requests.screenshot && dxWindow.active) Renderer::renderer.captureNextFrame = true;
+    };
     window.isRunning = [&] { return dxWindow.running; };
     window.isActive = [&] { return dxWindow.active; };
     window.endPass = [] { Renderer::renderer.waitForGpu(); };
     window.destroy = [&] { dxWindow.restoreDisplay(); };
+    window.takeRequests = [&] { return std::exchange(dxWindow.requests, PlayerRequests()); };
 
     ShellOptions options;
     // A level that cannot be loaded says why, under the shell's own message.

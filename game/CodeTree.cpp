@@ -30,14 +30,16 @@ KEY_FUNCTIONS(Blue, blueKey)
 KEY_FUNCTIONS(Gold, goldKey)
 #undef KEY_FUNCTIONS
 
-static CodeTreeReturnType launchToggleMechanism(Kelmar*, void* data) {
+static CodeTreeReturnType launchToggleMechanism(Kelmar* game, void* data) {
     static_cast<Kelmar::Mechanism*>(data)->launchToggle();
+    game->soundEvents.push_back(SoundEvent::MechanismMoved);
     return CODE_TREE_TRUE;
 }
 
-static CodeTreeReturnType toggleDoor(Kelmar*, void* data) {
+static CodeTreeReturnType toggleDoor(Kelmar* game, void* data) {
     Kelmar::Door* door = static_cast<Kelmar::Door*>(data);
     door->open = !door->open;
+    if (door->open) game->soundEvents.push_back(SoundEvent::DoorOpened);
     return CODE_TREE_TRUE;
 }
 
@@ -47,8 +49,9 @@ static CodeTreeReturnType toggleCollider(Kelmar*, void* data) {
     return CODE_TREE_TRUE;
 }
 
-static CodeTreeReturnType toggleMechanism(Kelmar*, void* data) {
+static CodeTreeReturnType toggleMechanism(Kelmar* game, void* data) {
     static_cast<Kelmar::Mechanism*>(data)->toggle();
+    game->soundEvents.push_back(SoundEvent::MechanismMoved);
     return CODE_TREE_TRUE;
 }
 

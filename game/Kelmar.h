@@ -19,6 +19,7 @@
 #include "Object3D.h"
 #include "ObjectApp.h"
 #include "Quaternion.h"
+#include "SoundEvent.h"
 #include "Texture.h"
 #include "World.h"
 #include "vec2f.h"
@@ -405,6 +406,9 @@ public:
         std::vector<const CodeTree*> treesRun;
     };
     FrameEvents frameEvents;
+    // What the player should hear from the last prepare, in the order it happened: emptied
+    // when prepare starts, filled by the game, read by the program after prepare.
+    std::vector<SoundEvent> soundEvents;
 
     Kelmar() { app = this; }
 
@@ -448,12 +452,17 @@ public:
     void renderUnderwaterObject(ObjectApp* app, Texture* texture, vec3f position, float* M);
 
     // ---- keys, changed by the code trees ----
-    void takeRedKey() { swimmer.redKey = true; }
-    void takeGreenKey() { swimmer.greenKey = true; }
-    void takeBlueKey() { swimmer.blueKey = true; }
-    void takeGoldKey() { swimmer.goldKey = true; }
+    // Taking a key sounds; the gold key, the one to the treasure, sounds as the treasure.
+    void takeRedKey() { takeKey(swimmer.redKey, SoundEvent::KeyTaken); }
+    void takeGreenKey() { takeKey(swimmer.greenKey, SoundEvent::KeyTaken); }
+    void takeBlueKey() { takeKey(swimmer.blueKey, SoundEvent::KeyTaken); }
+    void takeGoldKey() { takeKey(swimmer.goldKey, SoundEvent::Treasure); }
     void removeRedKey() { swimmer.redKey = false; }
     void removeGreenKey() { swimmer.greenKey = false; }
     void removeBlueKey() { swimmer.blueKey = false; }
     void removeGoldKey() { swimmer.goldKey = false; }
+    void takeKey(bool& held, SoundEvent sound) {
+        held = true;
+        soundEvents.push_back(sound);
+    }
 };

@@ -166,6 +166,8 @@ void Kelmar::reset() {
 }
 
 void Kelmar::onResize(int width, int height) {
+    // A minimised window reports no area: keep the last view.
+    if (width <= 0 || height <= 0) return;
     Renderer::renderer.viewPort(0, 0, width, height);
     world.loadIdentityProjection();
     hudWorld.loadIdentityModelView();
@@ -173,7 +175,17 @@ void Kelmar::onResize(int width, int height) {
     viewWidth = static_cast<float>(width);
     viewHeight = static_cast<float>(height);
     world.lookAt(15, 0, 0, 0, 0, -10, 0, 10, 0);
-    hudWorld.orthographicProjection(0, 20, 0, 11.25f, -2, 10);
+    // The overlays are laid out on a 20 x 11.25 board (16:9). Another window shape widens or
+    // heightens the board around its centre instead of stretching the pictures, as the
+    // scene's projection follows the window's aspect too.
+    const long long wide = 9LL * width, tall = 16LL * height;
+    float halfWidth = 10, halfHeight = 5.625f;
+    if (wide > tall)
+        halfWidth = halfHeight * viewWidth / viewHeight;
+    else if (wide < tall)
+        halfHeight = halfWidth * viewHeight / viewWidth;
+    hudWorld.orthographicProjection(10 - halfWidth, 10 + halfWidth, 5.625f - halfHeight, 5.625f + halfHeight,
+                                    -2, 10);
 }
 
 void Kelmar::shutdown() {

@@ -43,6 +43,7 @@ void Kelmar::startIn(Room* room, const vec3f& position, float headingDegrees) {
 void Kelmar::prepare(float dt) {
     frameEvents.triggersEntered.clear();
     frameEvents.treesRun.clear();
+    soundEvents.clear();
     if (currentRoom == nullptr) return;
 
     for (Seaweed& s : currentRoom->seaweeds)
@@ -92,6 +93,7 @@ void Kelmar::prepare(float dt) {
         swimmer.charge = 0;
         swimmer.strokeDirection = swimmer.velocity;
         swimmer.strokeDirection.normalize();
+        if (swimmer.speed > 0) soundEvents.push_back(SoundEvent::Stroke);
     }
 
     float& pitch = steering.y;
@@ -117,6 +119,7 @@ void Kelmar::prepare(float dt) {
             if (!m.moving && R.levers[i].interactionAABB.containsPoint(swimmer.position)) {
                 m.moving = true;
                 m.time = 0;
+                soundEvents.push_back(SoundEvent::Lever);
             }
         }
     }

@@ -63,17 +63,58 @@ bool inputKeyFromScriptName(std::string_view name, InputKey& key);
 // state; tests and replays install their own.
 using KeyStateSource = std::function<bool(InputKey)>;
 
-// Keyboard and mouse presented as a game pad. pollAll() reads every key's state at the
-// moment of the call (the pad's buttons have no edge detection; the key edges below do) and
-// publishes the mouse values the window has put into `pending`. Values read through the
-// accessors change only there. Polling is the program's job: the shell does not poll (the
-// game polls at the top of prepare).
+// The buttons of a physical game controller the pad reads, by position (South is A on an
+// Xbox pad, Cross on a PlayStation pad); DPadRight is the last one.
+enum class GamepadButton { South, East, West, North, Start, Back, DPadUp, DPadDown, DPadLeft, DPadRight };
+constexpr int gamepadButtonCount = static_cast<int>(GamepadButton::DPadRight) + 1;
+// The left stick's axes, -1 to +1 as the controller reports them: +1 is right, and down
+// (the stick pulled towards the player) for LeftY.
+enum class GamepadAxis { LeftX, LeftY };
+constexpr int gamepadAxisCount = static_cast<int>(GamepadAxis::LeftY) + 1;
+
+// Names in replay scripts ("pad:South", "pad:LeftX"), one row per value in the enum's order.
+inline constexpr const char* gamepadButtonNames[] = {"South", "East",   "West",     "North",    "Start",
+                                                     "Back",  "DPadUp", "DPadDown", "DPadLeft", "DPadRight"};
+inline constexpr const char* gamepadAxisNames[] = {"LeftX", "LeftY"};
+static_assert(std::size(gamepadButtonNames) == gamepadButtonCount, "one name per GamepadButton");
+static_assert(std::size(gamepadAxisNames) == gamepadAxisCount, "one name per GamepadAxis");
+bool gamepadButtonFromName(std::string_view name, GamepadButton& button);
+bool gamepadAxisFromName(std::string_view name, GamepadAxis& axis);
+
+// Every connected controller taken together at one moment: a button is down when it is down
+// on any of them, an axis is the one furthest from rest.
+struct GamepadState {
+    bool buttons[gamepadButtonCount] = {};
+    float axes[gamepadAxisCount] = {};
+
+    bool down(GamepadButton b) const { return buttons[static_cast<int>(b)]; }
+    float axis(GamepadAxis a) const { return axes[static_cast<int>(a)]; }
+};
+// The controllers' state at this very moment; installed like the key-state source.
+using GamepadStateSource = std::function<GamepadState()>;
+
+// A stick axis closer to rest than this reads as 0 on the pad's d-pad (the stick's own values
+// go through unchanged; the game applies the same dead zone to them).
+constexpr float gamepadDeadZone = 0.2f;
+
+// Keyboard, game controllers and mouse presented as one game pad. pollAll() reads every
+// key's and controller's state at the moment of the call (the pad's buttons have no edge
+// detection; the key edges below do) and publishes the mouse values the window has put into
+// `pending`. Values read through the accessors change only there. Polling is the program's
+// job: the shell does not poll (the game polls at the top of prepare). A controller adds to
+// the keyboard: its South button is Space (stroke), West and East are left Control (lever),
+// Back is F1 (help); an arrow key held on an axis wins over the controller on that axis. The
+// controller's d-pad and left stick (outside the dead zone, y turned so that up is +1 like
+// the Up arrow) drive the d-pad; the left stick also drives both sticks. Start pauses in the
+// window, not here.
 class InputManager {
 public:
     InputState pending;
     InputState current;
     // No source: every key reads as up.
     KeyStateSource keyDown;
+    // No source: no controller.
+    GamepadStateSource gamepad;
 
     void pollAll();
 
@@ -116,6 +157,7 @@ private:
         return index >= 0 && index < inputKeyCount && flags[index];
     }
     void publishKeyEdges();
+    void publishMouse();
 };
 
 extern InputManager inputManager;

@@ -19,3 +19,24 @@ FrameTimer platformFrameTimer();
 // Whether a key is down at this moment, from the platform's keyboard state
 // (GetAsyncKeyState on Windows): the key-state source the windows install.
 bool platformKeyDown(InputKey key);
+
+// Game controllers have no call here: the SDL window opens them as they are plugged in and
+// installs them as the input manager's controller source (glwindow.cpp, Gamepads.cpp); the
+// Windows windows install none yet, so the Windows builds are played with the keyboard.
+
+// What the player asks of the program beside playing, set by the window's key handling (F12,
+// M) and carried out by the shell at the end of the pass. The window itself switches full
+// screen (F11, Alt+Enter): nothing else needs to know.
+struct PlayerRequests {
+    bool screenshot = false;
+    bool mute = false;
+};
+
+#ifdef _WIN32
+#include <windows.h>
+
+// The player's keys in a window procedure's WM_KEYDOWN or WM_SYSKEYDOWN (auto-repeats left
+// out): F12 and M become requests, F11 and Alt+Enter switch `window` between its framed size
+// and borderless full screen on its monitor. True when the message was one of them.
+bool platformPlayerKey(HWND window, UINT message, WPARAM key, LPARAM flags, PlayerRequests& requests);
+#endif

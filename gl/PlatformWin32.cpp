@@ -34,3 +34,57 @@ bool platformKeyDown(InputKey key) {
     if (index < 0 || index >= inputKeyCount) return false;
     return (GetAsyncKeyState(virtualKeys[index]) & 0x8000) != 0;
 }
+
+namespace {
+// The framed window's style and place, kept while it is borderless (one window per program).
+struct FramedWindow {
+    bool borderless = false;
+    LONG_PTR style = 0;
+    RECT rect = {0, 0, 0, 0};
+} framed;
+
+// Borderless full screen is a popup covering its monitor; leaving it restores the frame, size
+// and place. The size change reaches the window as WM_SIZE.
+void toggleBorderless(HWND window) {
+    if (!framed.borderless) {
+        MONITORINFO monitor = {};
+        monitor.cbSize = sizeof(monitor);
+        if (!GetWindowRect(window, &framed.rect) ||
+            !GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
+            return;
+        framed.style = GetWindowLongPtrA(window, GWL_STYLE);
+        SetWindowLongPtrA(window, GWL_STYLE,
+                          (framed.style & ~static_cast<LONG_PTR>(WS_OVERLAPPEDWINDOW)) | WS_POPUP);
+        const RECT& r = monitor.rcMonitor;
+        SetWindowPos(window, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+        framed.borderless = true;
+    } else {
+        SetWindowLongPtrA(window, GWL_STYLE, framed.style);
+        const RECT& r = framed.rect;
+        SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_FRAMECHANGED | SWP_NOOWNERZORDER | SWP_NOZORDER);
+        framed.borderless = false;
+    }
+}
+} // namespace
+
+bool platformPlayerKey(HWND window, UINT message, WPARAM key, LPARAM flags, PlayerRequests& requests) {
+    if (message != WM_KEYDOWN && message != WM_SYSKEYDOWN) return false;
+    // Bit 30: the key was already down (an auto-repeat); bit 29: Alt is held.
+    if ((flags & (1L << 30)) != 0) return false;
+    const bool alt = (flags & (1L << 29)) != 0;
+    if (key == VK_F11 || (key == VK_RETURN && alt)) {
+        toggleBorderless(window);
+        return true;
+    }
+    if (key == VK_F12) {
+        requests.screenshot = true;
+        return true;
+    }
+    if (key == 'M' && !alt) {
+        requests.mute = true;
+        return true;
+    }
+    return false;
+}

@@ -3,11 +3,34 @@
 // clock come from the edition.
 #include "Shell.h"
 
+#include <filesystem>
+#include <string>
+
 #include "AudioEngine.h"
+#include "Diagnostics.h"
+#include "GameAudio.h"
 #include "Renderer.h"
+#include "Screenshot.h"
 #ifdef __EMSCRIPTEN__
 #include "PlatformWeb.h"
 #endif
+
+namespace {
+// The picture drawn last (the back buffer right after a drawn frame, the picture on show
+// while paused) into a new file of the screenshots folder.
+void takeScreenshot(bool drawnThisPass) {
+    std::string error;
+    const std::filesystem::path folder = screenshotFolder(std::filesystem::current_path(), error);
+    if (!folder.empty()) {
+        const std::filesystem::path path = nextScreenshotPath(folder);
+        if (saveScreenshot(path, error, !drawnThisPass)) {
+            diagnosticLine(DiagnosticStream::out, "screenshot: " + path.string(), DiagnosticFlush::yes);
+            return;
+        }
+    }
+    diagnosticLine(DiagnosticStream::err, "screenshot: " + error, DiagnosticFlush::yes);
+}
+} // namespace
 
 int runShell(ShellWindow& window, const ShellApplication& app, const ShellOptions& options) {
     auto fail = [&](const char* text) {
@@ -28,9 +51,11 @@ int runShell(ShellWindow& window, const ShellApplication& app, const ShellOption
     timer.fixedStep = options.fixedStep;
     timer.start();
 
-    // A device that cannot be opened leaves the game silent, which it is anyway.
+    // A device that cannot be opened leaves the game silent.
+    GameAudio sound;
+    if (app.soundEvents) sound.load();
     AudioEngine audio;
-    audio.init(AudioEngine::CLIP_ROUNDOFF, AudioEngine::AUTO, AudioEngine::AUTO, AudioEngine::AUTO, 2);
+    sound.start(audio);
 
     unsigned frame = 0;
     bool keepRunning = true;
@@ -39,14 +64,19 @@ int runShell(ShellWindow& window, const ShellApplication& app, const ShellOption
         if (!keepRunning || !window.isRunning()) return false;
         window.processEvents();
         float dt = 0.0f;
-        if (timer.advance(window.isActive(), dt)) {
+        const bool drawn = timer.advance(window.isActive(), dt);
+        if (drawn) {
             app.prepare(app.object, dt);
+            if (app.soundEvents) sound.play(*app.soundEvents);
             Renderer::renderer.beginFrame();
             app.render(app.object);
             Renderer::renderer.endFrame();
             if (options.afterFrame && !options.afterFrame(frame)) keepRunning = false;
             ++frame;
         }
+        const PlayerRequests requests = window.takeRequests ? window.takeRequests() : PlayerRequests();
+        if (requests.screenshot) takeScreenshot(drawn);
+        if (requests.mute && app.soundEvents) sound.toggleMute();
         window.endPass();
         return true;
     };

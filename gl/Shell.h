@@ -2,14 +2,17 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "ClientWindowEventHandler.h"
 #include "FrameTimer.h"
 #include "Platform.h"
+#include "SoundEvent.h"
 
 // What the shell needs of an application, without a common base class: any class with
 // bool init(), onResize(int, int), prepare(float) and render(), derived from
-// ClientWindowEventHandler so that the window can report size changes to it.
+// ClientWindowEventHandler so that the window can report size changes to it. An application
+// with a `soundEvents` list (std::vector<SoundEvent>, filled by prepare) is heard.
 struct ShellApplication {
     ClientWindowEventHandler* handler = nullptr;
     void* object = nullptr;
@@ -17,6 +20,8 @@ struct ShellApplication {
     void (*onResize)(void*, int, int) = nullptr;
     void (*prepare)(void*, float) = nullptr;
     void (*render)(void*) = nullptr;
+    // Null when the application makes no sound.
+    const std::vector<SoundEvent>* soundEvents = nullptr;
 
     template <class App> static ShellApplication of(App& app) {
         ShellApplication a;
@@ -26,6 +31,7 @@ struct ShellApplication {
         a.onResize = [](void* o, int w, int h) { static_cast<App*>(o)->onResize(w, h); };
         a.prepare = [](void* o, float dt) { static_cast<App*>(o)->prepare(dt); };
         a.render = [](void* o) { static_cast<App*>(o)->render(); };
+        if constexpr (requires { app.soundEvents; }) a.soundEvents = &app.soundEvents;
         return a;
     }
 };
@@ -75,12 +81,17 @@ struct ShellWindow {
     std::function<void()> endPass;
     // Leaves full screen if it was entered (every exit path after create).
     std::function<void()> destroy;
+    // The player's requests since the last call, cleared as they are taken. Null: none ever.
+    std::function<PlayerRequests()> takeRequests;
     // The platform's counter and sleep.
     FrameTimer timer = platformFrameTimer();
 };
 
 // The program: opens the window, prepares the renderer, initialises the application, starts
-// the audio engine and runs the frame loop until the window is closed. Returns the process
+// the audio engine and runs the frame loop until the window is closed. Along the way it plays
+// the application's sound events, and carries out the player's requests at the end of a pass:
+// a screenshot (into the screenshots folder, printing the path) and mute (remembered in the
+// settings file). Returns the process
 // exit code: 0 after a normal close, 1 when the window, the renderer or the application could
 // not be started. The application object is the caller's and outlives the call (its
 // shutdown() is not called).

@@ -1,5 +1,7 @@
 // OpenGL edition only: needs the OpenGL window. The shell: the frame loop in a GLWindow, each pass ending
 // with the swap.
+#include <utility>
+
 #include "Renderer.h"
 #include "Shell.h"
 #include "glwindow.h"
@@ -25,6 +27,7 @@ int runShell(const ShellApplication& app, const ShellOptions& options) {
     window.isRunning = [&] { return glWindow.isRunning(); };
     window.isActive = [&] { return glWindow.active; };
     window.endPass = [&] { glWindow.swapBuffers(); };
+    window.takeRequests = [&] { return std::exchange(glWindow.requests, PlayerRequests()); };
     window.destroy = [&] {
         glWindow.destroy();
         Renderer::renderer.window = nullptr;

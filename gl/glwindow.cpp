@@ -44,6 +44,7 @@ void* glProcAddress(const char* name) {
 // GPU objects after the window is gone, through entry points that live in the GL library
 // SDL loaded, and quitting video would unload it.
 GLWindow::~GLWindow() {
+    if (gamepadSourceInstalled) inputManager.gamepad = nullptr;
     releaseContext();
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
@@ -101,6 +102,11 @@ bool GLWindow::create(int width, int height, int /*bitsPerPixel*/, bool fullscre
 
     inputManager.pending.mouseLeft = false;
     if (!inputManager.keyDown) inputManager.keyDown = platformKeyDown;
+    // Without the controller subsystem the game is played with the keyboard alone.
+    if (!inputManager.gamepad && gamepads.start()) {
+        inputManager.gamepad = [this] { return gamepads.state(); };
+        gamepadSourceInstalled = true;
+    }
     return true;
 }
 
@@ -119,6 +125,17 @@ void GLWindow::processEvents() {
 
 void GLWindow::swapBuffers() {
     if (window && context) SDL_GL_SwapWindow(window);
+}
+
+void GLWindow::toggleFullscreen() {
+    if (!window) return;
+    const bool entering = !borderless;
+    if (entering) SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+    if (SDL_SetWindowFullscreen(window, entering ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+    borderless = entering;
+    // Without a window manager (a bare X server) nothing gives the window its size back.
+    if (!entering) SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+    // The new size arrives as a size-change event at the next processEvents.
 }
 
 void GLWindow::releaseContext() {
@@ -154,10 +171,25 @@ void GLWindow::handleEvent(const SDL_Event& event) {
         break;
     case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_ESCAPE) active = !active;
-        if (!event.key.repeat) recordKeyEvent(event.key.keysym.scancode, true);
+        if (event.key.repeat) break;
+        recordKeyEvent(event.key.keysym.scancode, true);
+        if (event.key.keysym.sym == SDLK_F11 ||
+            (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0))
+            toggleFullscreen();
+        else if (event.key.keysym.sym == SDLK_F12)
+            requests.screenshot = true;
+        else if (event.key.keysym.sym == SDLK_m)
+            requests.mute = true;
         break;
     case SDL_KEYUP:
         recordKeyEvent(event.key.keysym.scancode, false);
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+        gamepads.handleEvent(event);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+        if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) active = !active;
         break;
     case SDL_MOUSEMOTION:
         updateMouse(event.motion.x, event.motion.y);

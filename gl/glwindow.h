@@ -4,12 +4,16 @@
 #include <cstdint>
 
 #include "ClientWindowEventHandler.h"
+#include "Platform.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 struct SDL_Window;
 union SDL_Event;
+#endif
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#include "Gamepads.h"
 #endif
 
 // The program's one window with its OpenGL context: on SDL2 (glwindow.cpp), or on Win32 and
@@ -22,6 +26,9 @@ union SDL_Event;
 // handler's onResize in client pixels, Escape key-downs (repeats included) toggle `active`,
 // the mouse goes into the pending input state with y counted upwards from the bottom edge
 // (client height + 1 at the top row), and closing releases the context and ends isRunning().
+// Beyond that, for the player: game controllers are opened as they are plugged in and feed
+// the input pad (their Start button pauses like Escape); Alt+Enter and F11 switch between
+// the window and borderless full screen; F12 and M are passed on to the shell as requests.
 class GLWindow {
 public:
     static constexpr const char* title = "Velmo 7 Orlen & Tamsin";
@@ -60,6 +67,13 @@ public:
     // Last mouse position in client pixels, y counted upwards; wraps as 16-bit values.
     uint16_t mouseX = 0;
     uint16_t mouseY = 0;
+    // Set by the keys (F12, M), cleared by whoever carries them out (the shell).
+    PlayerRequests requests;
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+    // Borderless full screen on the current display, entered and left with toggleFullscreen.
+    bool borderless = false;
+    Gamepads gamepads;
+#endif
 
 #ifdef _WIN32
     // The instance of the program by default (the handle WinMain receives).
@@ -80,6 +94,10 @@ public:
     bool isRunning() const { return running; }
     void processEvents();
     void swapBuffers();
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+    // Between the window and borderless full screen; the size change reaches the handler.
+    void toggleFullscreen();
+#endif
 
 #ifdef _WIN32
     // The class's window procedure: finds the GLWindow in the window's user data.
@@ -101,6 +119,11 @@ private:
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
     bool videoStarted = false;
     bool cursorHidden = false;
+    // The input pad reads the controllers through this window.
+    bool gamepadSourceInstalled = false;
+    // The window's size before it went full screen, given back when it leaves.
+    int windowedWidth = 0;
+    int windowedHeight = 0;
 #endif
 
     void releaseContext();

@@ -189,7 +189,13 @@ LRESULT GLWindow::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         if (eventHandler) eventHandler->onResize(LOWORD(lParam), HIWORD(lParam));
         break;
     case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE) active = !active;
+    case WM_SYSKEYDOWN:
+        if (message == WM_KEYDOWN && wParam == VK_ESCAPE) active = !active;
+        if (platformPlayerKey(window, message, wParam, lParam, requests)) return 0;
+        break;
+    case WM_SYSCHAR:
+        // Alt+Enter switched full screen; the system would beep for a menu it does not find.
+        if (wParam == VK_RETURN) return 0;
         break;
     case WM_MOUSEMOVE:
         updateMouse(lParam);

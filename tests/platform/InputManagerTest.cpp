@@ -165,3 +165,86 @@ TEST(InputManager, ScriptKeyNames) {
 }
 
 } // namespace
+
+namespace {
+
+// A controller adds to the keyboard: its buttons press the pad's, its d-pad and stick turn
+// and pitch (stick up is +1 like the Up arrow), an arrow key held on an axis wins that axis.
+TEST(InputManager, ControllerFeedsTheSamePad) {
+    using B = GamepadButton;
+    struct Case {
+        const char* label;
+        std::set<InputKey> keys;
+        std::set<GamepadButton> buttons;
+        float stickX, stickY;
+        float dPadX, dPadY; // d-pad after the dead zone
+        float leftX, leftY; // left and right stick
+        bool a, b, l1;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}, 0, 0, 0, 0, 0, 0, false, false, false},
+        {"south strokes", {}, {B::South}, 0, 0, 0, 0, 0, 0, true, false, false},
+        {"west pulls", {}, {B::West}, 0, 0, 0, 0, 0, 0, false, true, false},
+        {"east pulls", {}, {B::East}, 0, 0, 0, 0, 0, 0, false, true, false},
+        {"back shows the help", {}, {B::Back}, 0, 0, 0, 0, 0, 0, false, false, true},
+        {"start is the window's", {}, {B::Start, B::North}, 0, 0, 0, 0, 0, 0, false, false, false},
+        {"d-pad right and up", {}, {B::DPadRight, B::DPadUp}, 0, 0, 1, 1, 0, 0, false, false, false},
+        {"d-pad left and down", {}, {B::DPadLeft, B::DPadDown}, 0, 0, -1, -1, 0, 0, false, false, false},
+        {"stick right, pushed up", {}, {}, 0.8f, -0.5f, 0.8f, 0.5f, 0.8f, 0.5f, false, false, false},
+        {"stick inside the dead zone", {}, {}, 0.15f, 0.19f, 0, 0, 0.15f, -0.19f, false, false, false},
+        {"d-pad wins over the stick", {}, {B::DPadLeft}, 0.9f, 0, -1, 0, 0.9f, 0, false, false, false},
+        {"arrow wins its axis",
+         {InputKey::Left},
+         {B::DPadRight},
+         0.9f,
+         -0.6f,
+         -1,
+         0.6f,
+         -1,
+         0.6f,
+         false,
+         false,
+         false},
+        {"space and south", {InputKey::Space}, {B::South}, 0, 0, 0, 0, 0, 0, true, false, false},
+    };
+    for (const Case& c : cases) {
+        InputManager input;
+        input.keyDown = [&c](InputKey key) { return c.keys.count(key) > 0; };
+        input.gamepad = [&c] {
+            GamepadState s;
+            for (GamepadButton b : c.buttons)
+                s.buttons[static_cast<int>(b)] = true;
+            s.axes[static_cast<int>(GamepadAxis::LeftX)] = c.stickX;
+            s.axes[static_cast<int>(GamepadAxis::LeftY)] = c.stickY;
+            return s;
+        };
+        input.pollAll();
+        EXPECT_FLOAT_EQ(input.dPad().x, c.dPadX) << c.label;
+        EXPECT_FLOAT_EQ(input.dPad().y, c.dPadY) << c.label;
+        for (const vec2f* stick : {&input.leftStick(), &input.rightStick()}) {
+            EXPECT_FLOAT_EQ(stick->x, c.leftX) << c.label;
+            EXPECT_FLOAT_EQ(stick->y, c.leftY) << c.label;
+        }
+        EXPECT_EQ(input.buttonA(), c.a) << c.label;
+        EXPECT_EQ(input.buttonB(), c.b) << c.label;
+        EXPECT_EQ(input.buttonL1(), c.l1) << c.label;
+        EXPECT_FALSE(input.buttonR3()) << c.label;
+    }
+}
+
+TEST(InputManager, ControllerNamesRoundTrip) {
+    for (int i = 0; i < gamepadButtonCount; ++i) {
+        GamepadButton b = GamepadButton::South;
+        ASSERT_TRUE(gamepadButtonFromName(gamepadButtonNames[i], b)) << gamepadButtonNames[i];
+        EXPECT_EQ(static_cast<int>(b), i);
+    }
+    GamepadAxis a = GamepadAxis::LeftX;
+    EXPECT_TRUE(gamepadAxisFromName("LeftY", a));
+    EXPECT_EQ(a, GamepadAxis::LeftY);
+    GamepadButton unused;
+    EXPECT_FALSE(gamepadButtonFromName("LeftX", unused));
+    EXPECT_FALSE(gamepadButtonFromName("south", unused));
+    EXPECT_FALSE(gamepadAxisFromName("South", a));
+}
+
+} // namespace

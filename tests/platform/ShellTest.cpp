@@ -6,7 +6,13 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
 #include "AudioEngine.h"
+#include "Image.h"
 #include "ClientWindowEventHandler.h"
 #include "GLShader.h"
 #include "GLTestUtil.h"
@@ -46,6 +52,11 @@ void pushQuit() {
     SDL_zero(e);
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void pushEscape() {
@@ -243,6 +254,144 @@ TEST(Shell, TakesAProgramsWindowAndRunsItsHookWhileTheContextExists) {
     EXPECT_TRUE(contextCurrent);
     EXPECT_NE(program.buffer, 0u);
     EXPECT_TRUE(bufferExisted && bufferDeleted) << "the buffer was deleted while its context existed";
+}
+
+// F12 saves the drawn frame into the user's screenshots folder without overwriting, M mutes
+// an application that makes sound and the choice lands in the settings file.
+TEST(Shell, F12SavesTheFrameAndMTogglesTheRememberedMute) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("kelmar-shell-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    const fs::path shots = root / "data/kelmar/screenshots";
+    fs::create_directories(shots);
+    std::ofstream(shots / "kelmar-0001.png") << "an earlier picture";
+
+    struct Noisy : Recorder {
+        std::vector<SoundEvent> soundEvents;
+        void render() {
+            glClearColor(0, 0, 1, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+    } game;
+    ShellOptions options;
+    options.showError = [](const char* text) { ADD_FAILURE() << text; };
+    options.afterFrame = [](unsigned frame) {
+        if (frame == 1) {
+            SDL_Event e;
+            SDL_zero(e);
+            e.type = SDL_KEYDOWN;
+            for (SDL_Keycode key : {SDLK_F12, SDLK_m}) {
+                e.key.keysym.sym = key;
+                SDL_PushEvent(&e);
+            }
+        }
+        if (frame == 3) pushQuit();
+        return true;
+    };
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(runShell(game, options), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CONFIG_HOME");
+
+    EXPECT_EQ(readFile(shots / "kelmar-0001.png"), "an earlier picture");
+    const fs::path shot = shots / "kelmar-0002.png";
+    EXPECT_NE(out.find("screenshot: " + shot.string() + "\n"), std::string::npos) << out;
+    unsigned short w = 0, h = 0;
+    std::unique_ptr<unsigned char[]> rgba(Image::loadPNG(shot.c_str(), &w, &h));
+    ASSERT_TRUE(rgba) << Image::lastError.line();
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+    EXPECT_EQ(rgba[0], 0);
+    EXPECT_EQ(rgba[2], 255) << "the frame drawn, blue";
+    EXPECT_EQ(readFile(root / "config/kelmar/settings.json"), "{\"muted\": true}\n");
+    fs::remove_all(root);
+}
+
+// A 960 x 600 window goes to borderless full screen on the 1280 x 720 display (F11) and back
+// (F11) to its own size: the application hears every new size, and the picture F12 saves has
+// that size and is drawn to its corners.
+TEST(Shell, ResizedAndFullScreenWindowsAreDrawnAndSavedAtTheirSize) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("kelmar-shape-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    setenv("XDG_DATA_HOME", root.c_str(), 1);
+    const fs::path shots = root / "kelmar/screenshots";
+
+    struct Program : Recorder {
+        int width = 0, height = 0;
+        Program() { app = this; }
+        void onResize(int w, int h) {
+            width = w;
+            height = h;
+            Renderer::renderer.viewPort(0, 0, w, h);
+        }
+        void render() {
+            glClearColor(0, 0, 1, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+    } program;
+    auto pushKey = [](SDL_Keycode key) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+    };
+    // Each step waits for the size its predecessor asked for (the X server answers in its own
+    // time) and two more frames (the driver takes the new size of the drawable at a swap), then
+    // saves a picture and asks for the next shape.
+    struct Step {
+        int width, height;
+        SDL_Keycode next;
+    };
+    const Step steps[] = {{960, 600, SDLK_F11}, {1280, 720, SDLK_F11}, {960, 600, 0}};
+    size_t step = 0;
+    unsigned framesAtSize = 0;
+    ShellOptions options;
+    options.showError = [](const char* text) { ADD_FAILURE() << text; };
+    options.width = 960;
+    options.height = 600;
+    options.afterFrame = [&](unsigned frame) {
+        const bool reached = step < std::size(steps) && program.width == steps[step].width &&
+                             program.height == steps[step].height;
+        framesAtSize = reached ? framesAtSize + 1 : 0;
+        if (framesAtSize == 3) pushKey(SDLK_F12);
+        if (framesAtSize == 4) {
+            if (steps[step].next != 0) pushKey(steps[step].next);
+            ++step;
+            framesAtSize = 0;
+        }
+        if (step == std::size(steps) || frame == 600) pushQuit();
+        return true;
+    };
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(runShell(program, options), 0);
+    testing::internal::GetCapturedStdout();
+    unsetenv("XDG_DATA_HOME");
+
+    ASSERT_EQ(step, std::size(steps))
+        << "stopped waiting at step " << step << ", the window is " << program.width << "x" << program.height;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        const fs::path shot = shots / ("kelmar-000" + std::to_string(i + 1) + ".png");
+        unsigned short w = 0, h = 0;
+        std::unique_ptr<unsigned char[]> rgba(Image::loadPNG(shot.c_str(), &w, &h));
+        ASSERT_TRUE(rgba) << Image::lastError.line();
+        EXPECT_EQ(w, steps[i].width);
+        EXPECT_EQ(h, steps[i].height);
+        const size_t last = (size_t(w) * h - 1) * 4;
+        EXPECT_EQ(rgba[2], 255) << "the first corner drawn";
+        // On a bare X server (no window manager, as under Xvfb) SDL reports the desktop's size
+        // for full screen but the X window keeps its own, so only the framed pictures are
+        // whole there; a desktop's window manager makes the full-screen one whole too.
+        if (steps[i].width == 960) {
+            EXPECT_EQ(rgba[last + 2], 255) << "the opposite corner drawn";
+        }
+    }
+    fs::remove_all(root);
 }
 
 } // namespace

@@ -190,4 +190,42 @@ TEST(Window, DestroyLeavesFullScreenAndShowsTheCursor) {
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
+// The player's keys: F11 and Alt+Enter switch to borderless full screen and back, F12 and M
+// become requests for the shell; key repeats do neither.
+TEST(Window, PlayerKeysToggleFullScreenAndRequestScreenshotsAndMute) {
+    GLWindow window;
+    ASSERT_TRUE(window.create(1280, 720, 32, false));
+    auto fullscreenFlag = [&] {
+        return (SDL_GetWindowFlags(window.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    };
+    SDL_Event altEnter = keyDown(SDLK_RETURN, false);
+    altEnter.key.keysym.mod = KMOD_LALT;
+    struct Step {
+        const char* label;
+        SDL_Event event;
+        bool borderless, screenshot, mute;
+    };
+    const Step steps[] = {
+        {"F11", keyDown(SDLK_F11, false), true, false, false},
+        {"F11 repeat", keyDown(SDLK_F11, true), true, false, false},
+        {"Alt+Enter", altEnter, false, false, false},
+        {"Enter alone", keyDown(SDLK_RETURN, false), false, false, false},
+        {"Alt+Enter again", altEnter, true, false, false},
+        {"F12", keyDown(SDLK_F12, false), true, true, false},
+        {"M", keyDown(SDLK_m, false), true, true, true},
+    };
+    for (const Step& s : steps) {
+        deliver(window, s.event);
+        EXPECT_EQ(window.borderless, s.borderless) << s.label;
+        EXPECT_EQ(fullscreenFlag(), s.borderless) << s.label;
+        EXPECT_EQ(window.requests.screenshot, s.screenshot) << s.label;
+        EXPECT_EQ(window.requests.mute, s.mute) << s.label;
+    }
+    EXPECT_TRUE(window.active) << "none of them pauses";
+    window.requests = PlayerRequests();
+    deliver(window, keyDown(SDLK_F12, true));
+    deliver(window, keyDown(SDLK_m, true));
+    EXPECT_FALSE(window.requests.screenshot || window.requests.mute) << "repeats are not new requests";
+}
+
 } // namespace

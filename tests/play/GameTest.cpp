@@ -452,3 +452,38 @@ TEST_F(Game, TwoGamesSteppedInTurnFollowTheirOwnCourse) {
 }
 
 } // namespace
+
+namespace {
+
+// Any window shape: the scene's projection follows the window's aspect, and the 16:9 overlay
+// board keeps square board units, centred, with the whole board on screen.
+TEST_F(Game, AnyWindowShapeKeepsThePicturesProportions) {
+    struct Case {
+        int width, height;
+    };
+    const Case cases[] = {{1280, 720}, {1920, 1080}, {2560, 720}, {720, 1280}, {1000, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        game->onResize(c.width, c.height);
+        EXPECT_EQ(game->viewWidth / game->viewHeight, static_cast<float>(c.width) / c.height);
+        const float* p = game->hudWorld.getProjMat();
+        // Pixels per board unit, across and up.
+        EXPECT_NEAR(p[0] * c.width / 2, p[5] * c.height / 2, 1e-3);
+        // The board's centre at the window's centre, its corners on screen.
+        EXPECT_NEAR(p[0] * 10 + p[12], 0, 1e-5);
+        EXPECT_NEAR(p[5] * 5.625f + p[13], 0, 1e-5);
+        EXPECT_LE(p[0] * 20 + p[12], 1 + 1e-5);
+        EXPECT_LE(p[5] * 11.25f + p[13], 1 + 1e-5);
+    }
+    // At 16:9 the board fills the window exactly, as it always did.
+    game->onResize(1280, 720);
+    EXPECT_FLOAT_EQ(game->hudWorld.getProjMat()[0], 2 / 20.0f);
+    EXPECT_FLOAT_EQ(game->hudWorld.getProjMat()[12], -1.0f);
+
+    // A minimised window (no area) changes nothing.
+    game->onResize(0, 0);
+    EXPECT_EQ(game->viewWidth, 1280);
+    EXPECT_EQ(game->viewHeight, 720);
+}
+
+} // namespace

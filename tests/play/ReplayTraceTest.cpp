@@ -80,6 +80,38 @@ TEST_F(ReplayTrace, WritesOneLinePerFrameWithTheGameState) {
     EXPECT_GT(lines[90]["clock"].GetFloat(), lines[79]["clock"].GetFloat());
 }
 
+// A controller scripted like the keys: the South button and a full stick play exactly as
+// Space and the Right arrow, half a stick turns half as fast, a stick inside the dead zone
+// does not turn, and Start pauses like Escape.
+TEST_F(ReplayTrace, AScriptedControllerStrokesTurnsAndPauses) {
+    writeText((folder / "keys.txt").string(), "0 Space down\n30 Space up\n40 Right down\n60 Right up\n");
+    writeText((folder / "pad.txt").string(),
+              "0 pad:South down\n30 pad:South up\n40 pad:LeftX 1\n60 pad:LeftX 0\n"
+              "70 pad:Start down\n71 pad:Start up\n75 pad:Start down\n");
+    writeText((folder / "half.txt").string(), "40 pad:LeftX 0.5\n60 pad:LeftX 0.1\n");
+    ASSERT_EQ(replay("--frames 80 --dt 0.02 --script keys.txt --trace keys.jsonl"), 0) << log();
+    ASSERT_EQ(replay("--frames 80 --dt 0.02 --script pad.txt --trace pad.jsonl"), 0) << log();
+    ASSERT_EQ(replay("--frames 80 --dt 0.02 --script half.txt --trace half.jsonl"), 0) << log();
+    auto keys = readTrace((folder / "keys.jsonl").string());
+    auto pad = readTrace((folder / "pad.jsonl").string());
+    auto half = readTrace((folder / "half.jsonl").string());
+    ASSERT_EQ(pad.size(), 80u);
+    ASSERT_EQ(half.size(), 80u);
+    for (int f = 0; f < 70; ++f) {
+        SCOPED_TRACE(f);
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_EQ(pad[f]["position"][axis].GetFloat(), keys[f]["position"][axis].GetFloat());
+        EXPECT_EQ(pad[f]["yaw"].GetFloat(), keys[f]["yaw"].GetFloat());
+        EXPECT_EQ(pad[f]["speed"].GetFloat(), keys[f]["speed"].GetFloat());
+    }
+    EXPECT_NEAR(pad[69]["yaw"].GetFloat(), 300, 1e-2) << "a full stick turns like the arrow";
+    EXPECT_NEAR(half[69]["yaw"].GetFloat(), 330, 1e-2) << "half a stick, half the turn; 0.1 is rest";
+    EXPECT_FALSE(pad[69]["paused"].GetBool());
+    EXPECT_TRUE(pad[70]["paused"].GetBool());
+    EXPECT_TRUE(pad[74]["paused"].GetBool());
+    EXPECT_FALSE(pad[75]["paused"].GetBool());
+}
+
 TEST_F(ReplayTrace, TheHelpPictureGoesAfterTenSeconds) {
     ASSERT_EQ(replay("--frames 520 --dt 0.02 --trace help.jsonl"), 0) << log();
     auto lines = readTrace((folder / "help.jsonl").string());
@@ -108,6 +140,11 @@ TEST_F(ReplayTrace, BadArgumentsAndScriptsAreRefusedWithOneLine) {
         {"0 Space down\n5 Tab down\n", "--frames 3 --script bad.txt", "bad.txt:2: unknown key \"Tab\""},
         {"x Space down\n", "--frames 3 --script bad.txt", "bad.txt:1: \"x\" is not a frame number"},
         {"1 Space pressed\n", "--frames 3 --script bad.txt", "bad.txt:1: expected \"down\" or \"up\""},
+        {"1 pad:Triangle down\n", "--frames 3 --script bad.txt", "bad.txt:1: unknown key \"pad:Triangle\""},
+        {"1 pad:LeftX down\n", "--frames 3 --script bad.txt",
+         "bad.txt:1: expected a stick position from -1 to 1 after pad:LeftX, found \"down\""},
+        {"1 pad:LeftY 1.5\n", "--frames 3 --script bad.txt", "found \"1.5\""},
+        {"1 pad:South 0.5\n", "--frames 3 --script bad.txt", "bad.txt:1: expected \"down\" or \"up\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);

@@ -53,12 +53,12 @@ SoundClip render(float seconds, const std::function<float(float t, int i)>& voic
     return clip;
 }
 
-SoundClip stroke() { // a push through the water: a swell of filtered noise
+SoundClip stroke() { // a push through the water: a quick swell of filtered noise, fading out
     Noise noise{11};
     LowPass low;
     return render(0.45f, [&](float t, int) {
-        float envelope = std::sin(pi * std::min(t / 0.45f, 1.0f));
-        return low(noise.next(), 0.02f + 0.08f * envelope) * envelope * envelope;
+        float envelope = std::min(t / 0.03f, 1.0f) * std::exp(-t * 7);
+        return low(noise.next(), 0.03f + 0.12f * envelope) * envelope;
     });
 }
 

@@ -3,50 +3,16 @@
 //   kelmar-first                    runs until the window is closed
 //   kelmar-first --frames N [--shot PATH]
 //                                   draws N frames of exactly 1/60 s, saves the last as PATH
-#include <GL/gl.h>
-#include <png.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <system_error>
-#include <vector>
 
 #include "DataFolder.h"
 #include "FirstScene.h"
+#include "Screenshot.h"
 #include "Shell.h"
-
-namespace {
-
-// The frame in the back buffer as an RGB PNG, written beside the target and renamed into place.
-// (The engine has no call for this yet; this one stays here until it does.)
-bool saveScreenshot(const std::string& path, std::string& error) {
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const int width = viewport[2], height = viewport[3];
-    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(viewport[0], viewport[1], width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
-    const std::string temporary = path + ".part";
-    // OpenGL's rows run bottom to top: a negative stride writes the top row first.
-    if (!png_image_write_to_file(&image, temporary.c_str(), 0, rgb.data(), -width * 3, nullptr)) {
-        error = path + ": cannot write the screenshot (" + image.message + ")";
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) error = path + ": cannot write the screenshot (" + ec.message() + ")";
-    return !ec;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     long frames = 0;
@@ -84,13 +50,14 @@ int main(int argc, char** argv) {
     options.clearColor[1] = 0.75f;
     options.clearColor[2] = 0.95f;
     if (frames > 0) options.fixedStep = 1.0f / 60.0f;
-    unsigned saved = 0;
-    // After each drawn frame, before the swap: the back buffer still holds the picture.
+    // After each drawn frame, before the swap: the back buffer still holds the picture, which
+    // the engine's saveScreenshot reads back and writes as a PNG (through a temporary file).
     options.afterFrame = [&](unsigned frame) {
         std::string error;
         if (scene.screenshotRequested) {
             scene.screenshotRequested = false;
-            const std::string path = "first-" + std::to_string(++saved) + ".png";
+            // first-0001.png, first-0002.png ...: an earlier run's pictures are kept.
+            const std::string path = nextScreenshotPath(".", "first").filename().string();
             if (saveScreenshot(path, error))
                 std::printf("saved %s\n", path.c_str());
             else

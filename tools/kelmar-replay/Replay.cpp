@@ -17,20 +17,14 @@
 #include "InputManager.h"
 #include "Kelmar.h"
 #include "Renderer.h"
+#include "Screenshot.h"
 
 #if REPLAY_GL
-#include <png.h>
-
 #include "GLExtensions.h"
 #include "glwindow.h"
 #endif
 #ifdef __EMSCRIPTEN__
 #include "PlatformWeb.h"
-#endif
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
 #endif
 
 namespace {
@@ -43,14 +37,18 @@ const char* const usage =
     "                     [--no-help] [--draw-shots-only]";
 
 const char* const help =
-    "Plays the game with a fixed time step and a scripted keyboard.\n"
+    "Plays the game with a fixed time step, a scripted keyboard and a scripted game controller.\n"
     "\n"
     "  --frames N          frames to play (required)\n"
     "  --headless          no window and no GPU (game logic only; no --shot)\n"
     "  --dt SECONDS        the time step of every frame (default 0.016)\n"
     "  --script FILE       key timeline: lines \"FRAME KEY down|up\" (keys: Space, LeftCtrl, F1, F4,\n"
-    "                      Left, Right, Up, Down, Escape); '#' starts a comment line\n"
-    "  --shot FRAME:PATH   writes the picture of that frame as a PNG (repeatable)\n"
+    "                      Left, Right, Up, Down, Escape); a game controller as \"FRAME pad:BUTTON\n"
+    "                      down|up\" (South, East, West, North, Start, Back, DPadUp, DPadDown,\n"
+    "                      DPadLeft, DPadRight) and \"FRAME pad:LeftX|LeftY VALUE\" (-1 to 1, LeftY 1\n"
+    "                      pulled back); '#' starts a comment line\n"
+    "  --shot FRAME:PATH   writes the picture of that frame as a PNG, through the same screenshot\n"
+    "                      call as the game's F12 key (repeatable)\n"
     "  --trace PATH        one JSON line per frame: room, swimmer, keys, door passage, camera path,\n"
     "                      and the current room's mechanisms, levers, doors, toggleable colliders,\n"
     "                      the triggers entered and the code trees run in that frame\n"
@@ -65,15 +63,23 @@ const char* const help =
     "                      others into one pixel; long replays on slow renderers (the web page)\n"
     "  --help              this text\n";
 
-// A key of the script: one of the pad's keys, or Escape (the window's pause).
+// A key of the script: one of the pad's keys, Escape (the window's pause), or a game
+// controller's button or stick axis ("pad:South", "pad:LeftX"; pad:Start pauses like Escape).
 struct ScriptKey {
     bool escape = false;
     InputKey key = InputKey::Space;
+    bool padButton = false;
+    GamepadButton button = GamepadButton::South;
+    bool padAxis = false;
+    GamepadAxis axis = GamepadAxis::LeftX;
+
+    bool pauses() const { return escape || (padButton && button == GamepadButton::Start); }
 };
 
 struct ScriptEvent {
     ScriptKey key;
     bool down = false;
+    float value = 0; // a stick axis's new position
 };
 
 bool parseKey(const std::string& name, ScriptKey& out) {
@@ -81,18 +87,30 @@ bool parseKey(const std::string& name, ScriptKey& out) {
         out.escape = true;
         return true;
     }
+    if (name.rfind("pad:", 0) == 0) {
+        const std::string padName = name.substr(4);
+        out.padAxis = gamepadAxisFromName(padName, out.axis);
+        out.padButton = !out.padAxis && gamepadButtonFromName(padName, out.button);
+        return out.padAxis || out.padButton;
+    }
     return inputKeyFromScriptName(name, out.key);
 }
 
-// "Space, LeftCtrl, ... Down, Escape", for the error on an unknown key.
+// "Space, LeftCtrl, ... Down, Escape, pad:South ... pad:LeftY", for the error on an unknown key.
 std::string scriptKeyList() {
     std::string list;
     for (const InputKeyNames& row : inputKeyNames)
         list += std::string(row.scriptName) + ", ";
-    return list + "Escape";
+    list += "Escape";
+    for (const char* button : gamepadButtonNames)
+        list += std::string(", pad:") + button;
+    for (const char* axis : gamepadAxisNames)
+        list += std::string(", pad:") + axis;
+    return list;
 }
 
-// Lines "FRAME KEY down|up"; blank lines and lines starting with '#' are skipped.
+// Lines "FRAME KEY down|up", or "FRAME pad:AXIS VALUE" with VALUE from -1 to 1; blank lines
+// and lines starting with '#' are skipped.
 bool readScript(const std::string& path, std::multimap<unsigned, ScriptEvent>& events, std::string& error) {
     std::ifstream in(path);
     if (!in) {
@@ -116,7 +134,15 @@ bool readScript(const std::string& path, std::multimap<unsigned, ScriptEvent>& e
             error = where + "unknown key \"" + key + "\" (" + scriptKeyList() + ")";
             return false;
         }
-        if (!(words >> state) || (state != "down" && state != "up")) {
+        if (event.key.padAxis) {
+            char* valueEnd = nullptr;
+            if (words >> state) event.value = std::strtof(state.c_str(), &valueEnd);
+            if (state.empty() || *valueEnd != '\0' || !(event.value >= -1 && event.value <= 1)) {
+                error = where + "expected a stick position from -1 to 1 after " + key + ", found \"" + state +
+                        "\"";
+                return false;
+            }
+        } else if (!(words >> state) || (state != "down" && state != "up")) {
             error = where + "expected \"down\" or \"up\" after the key, found \"" + state + "\"";
             return false;
         }
@@ -377,59 +403,6 @@ std::string traceLine(unsigned frame, Kelmar& game, bool paused) {
     return l;
 }
 
-#if REPLAY_GL
-// The framebuffer as an RGB PNG, written next to its place and renamed into it.
-bool writeScreenshot(const std::string& path, std::string& error) {
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const int w = viewport[2], h = viewport[3];
-    // Read as RGBA, the one layout every OpenGL and WebGL context reads back, then packed to RGB.
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    for (size_t from = 0, to = 0; from < pixels.size(); from += 4, to += 3) {
-        pixels[to] = pixels[from];
-        pixels[to + 1] = pixels[from + 1];
-        pixels[to + 2] = pixels[from + 2];
-    }
-
-#ifdef _WIN32
-    const std::string temporary = path + ".tmp" + std::to_string(::_getpid());
-#else
-    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-#endif
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        error = path + ": cannot write the screenshot";
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info && !setjmp(png_jmpbuf(png));
-    if (ok) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        // OpenGL's rows run bottom to top.
-        for (int y = h - 1; y >= 0; --y)
-            png_write_row(png, pixels.data() + static_cast<size_t>(y) * w * 3);
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(&png, &info);
-    ok = (std::fclose(file) == 0) && ok;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(temporary, path, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(temporary, ec);
-        error = path + ": cannot write the screenshot";
-        return false;
-    }
-    return true;
-}
-#endif
-
 int fail(const std::string& message, int status) {
     std::fprintf(stderr, "kelmar-replay: %s\n", message.c_str());
     return status;
@@ -481,7 +454,7 @@ int main(int argc, char** argv) {
         for (unsigned f = 0; f < options.frames; ++f) {
             auto range = events.equal_range(f);
             for (auto it = range.first; it != range.second; ++it)
-                if (it->second.key.escape && it->second.down) p = !p;
+                if (it->second.key.pauses() && it->second.down) p = !p;
             pausedAt[f] = p;
         }
         for (const auto& [frame, path] : options.shots) {
@@ -515,6 +488,8 @@ int main(int argc, char** argv) {
 
     std::set<InputKey> held;
     inputManager.keyDown = [&held](InputKey k) { return held.count(k) > 0; };
+    GamepadState pad;
+    inputManager.gamepad = [&pad] { return pad; };
 
     auto game = std::make_unique<Kelmar>();
     if (!options.level.empty()) game->levelPath = options.level;
@@ -569,8 +544,12 @@ int main(int argc, char** argv) {
         auto range = events.equal_range(frame);
         for (auto it = range.first; it != range.second; ++it) {
             const ScriptEvent& e = it->second;
-            if (e.key.escape) {
+            if (e.key.pauses()) {
                 if (e.down) paused = !paused;
+            } else if (e.key.padAxis) {
+                pad.axes[static_cast<int>(e.key.axis)] = e.value;
+            } else if (e.key.padButton) {
+                pad.buttons[static_cast<int>(e.key.button)] = e.down;
             } else if (e.down) {
                 held.insert(e.key.key);
             } else {
@@ -604,7 +583,7 @@ int main(int argc, char** argv) {
 #if REPLAY_GL
         auto shots = captures.equal_range(frame);
         for (auto it = shots.first; it != shots.second; ++it) {
-            if (!writeScreenshot(it->second, error)) {
+            if (!saveScreenshot(it->second, error)) {
                 std::fprintf(stderr, "kelmar-replay: %s\n", error.c_str());
                 status = 1;
             }
