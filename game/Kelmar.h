@@ -353,6 +353,8 @@ public:
     Shader seaweedShader;
     Shader underwaterShader;
     Shader transitionShader;
+    // Lays down the depth of the opaque passes (only where the renderer draws a depth prepass).
+    Shader depthShader;
     // Read at start-up with the rest; the underwater game draws nothing with them.
     Texture fontTexture;
     Texture woodTexture;
@@ -446,6 +448,17 @@ public:
     // ---- drawing ----
     void renderObject(ObjectApp* app, Texture* texture, vec3f position);
     void renderUnderwaterObject(ObjectApp* app, Texture* texture, vec3f position, float* M);
+    // render() is these two: the trailing camera (or the camera path) placed in `world`, with no
+    // GPU call, then the frame drawn from it. Drawing changes nothing but `waterFrame`, so a test
+    // can draw one moment twice.
+    void placeCamera();
+    void drawFrame();
+    // The top border, the static objects, the swimmer and the room's mesh, with their shaders
+    // and uniforms; depthOnly leaves every object's transform as it found it.
+    void drawOpaquePasses(float* M, bool depthOnly);
+    // Every picture those passes draw is opaque (see Renderer::depthPrepass).
+    bool opaquePassesHide() const;
+    bool staticObjectShown(const Room& R, const KelmarDisplayable& object) const;
 
     // ---- keys, changed by the code trees ----
     void takeRedKey() { swimmer.redKey = true; }

@@ -40,14 +40,80 @@ void Kelmar::renderUnderwaterObject(ObjectApp* app, Texture* texture, vec3f posi
     app->position() = vec3f(0, 0, 0);
 }
 
+// A collectible that has been taken is no longer drawn.
+bool Kelmar::staticObjectShown(const Room& R, const KelmarDisplayable& object) const {
+    if (object.model == nullptr || object.texture == nullptr) return false;
+    for (unsigned c = 0; c < R.collectibleCount; ++c)
+        if (R.collectibles[c].taken && R.collectibles[c].displayable == &object) return false;
+    return true;
+}
+
+bool Kelmar::opaquePassesHide() const {
+    const Room& R = *currentRoom;
+    if (!cliffTexture.opaque) return false;
+    for (unsigned i = 0; i < R.staticObjectCount; ++i)
+        if (staticObjectShown(R, R.staticObjects[i]) && !R.staticObjects[i].texture->opaque) return false;
+    const Texture* body = swimmer.body.texture;
+    const Texture* room = R.meshApp.texture;
+    return (body == nullptr || body->opaque) && (room == nullptr || room->opaque);
+}
+
+void Kelmar::drawOpaquePasses(float* M, bool depthOnly) {
+    Room& R = *currentRoom;
+    const vec3f E = cameraEye;
+    // Drawing resets an object's orientation and position: the depth pass puts them back, so
+    // that the colour pass draws every object where the depth pass did.
+    auto draw = [&](ObjectApp* app, Texture* texture, vec3f position) {
+        const Transform kept = app->transform;
+        if (depthOnly) {
+            renderObject(app, texture, position);
+            app->transform = kept;
+        } else {
+            renderUnderwaterObject(app, texture, position, M);
+        }
+    };
+
+    // The border is drawn first: nothing drawn before it needs its depth.
+    if (!depthOnly) {
+        Shader& borderShader = E.z <= 1 ? underwaterShader : basicShader;
+        borderShader.bind();
+        borderShader.sendMatrix4x4("projMat", world.getProjMat());
+        borderObject.setAnchor(0, 0, 0);
+        borderObject.setScale(1, 1, 1);
+        borderObject.setObject3D(&topBorderMesh);
+        renderObject(&borderObject, &cliffTexture, vec3f(0, 0, 0));
+    }
+
+    Shader& objectShader = depthOnly ? depthShader : underwaterShader;
+    objectShader.bind();
+    objectShader.sendMatrix4x4("projMat", world.getProjMat());
+    // Drawn from the last static object to the first.
+    for (unsigned i = R.staticObjectCount; i-- > 0;) {
+        KelmarDisplayable& object = R.staticObjects[i];
+        if (!staticObjectShown(R, object)) continue;
+        object.model->setOrientation(object.orientation());
+        draw(object.model, object.texture, object.position());
+    }
+
+    ObjectApp& body = swimmer.body;
+    body.x() = swimmer.position.x;
+    body.y() = swimmer.position.y;
+    body.z() = swimmer.position.z + std::cos(swimmer.animationTime) / bobbingDivisor;
+    draw(&body, body.getTexture(), body.position());
+
+    if (R.meshApp.getObject3D() != nullptr && R.meshApp.getTexture() != nullptr)
+        draw(&R.meshApp, R.meshApp.getTexture(), R.meshApp.position());
+}
+
 void Kelmar::render() {
     if (currentRoom == nullptr) return;
-    Renderer& gpu = Renderer::renderer;
+    placeCamera();
+    drawFrame();
+}
 
-    // ---- camera ----
+// The camera makes no GPU call: drawFrame's bind and clear may come before or after it.
+void Kelmar::placeCamera() {
     vec3f lastForward = world.getForward();
-    basicShader.bind();
-    gpu.clear();
     world.loadIdentityModelView();
     world.loadIdentityProjection();
     world.perspectiveProjection(90, viewWidth / viewHeight, 0.2f, 1000);
@@ -73,6 +139,13 @@ void Kelmar::render() {
     if (currentCameraPath != nullptr && cameraPathPose(*currentCameraPath, eye, target, up)) cameraEye = eye;
     world.lookAt(eye.x, eye.y, eye.z, target.x, target.y, target.z, up.x, up.y, up.z);
     oldSwimmerUp = U;
+}
+
+// Every pixel of the frame: the room's passes in their fixed order, then the overlays.
+void Kelmar::drawFrame() {
+    Renderer& gpu = Renderer::renderer;
+    basicShader.bind();
+    gpu.clear();
 
     // ---- scene ----
     Room& R = *currentRoom;
@@ -91,36 +164,23 @@ void Kelmar::render() {
     vec3f down(0, 0, -1);
     quaternionToMatrix4x4(Quaternion::fromTo(light, down), M);
 
-    Shader& borderShader = E.z <= 1 ? underwaterShader : basicShader;
-    borderShader.bind();
-    borderShader.sendMatrix4x4("projMat", world.getProjMat());
-    borderObject.setAnchor(0, 0, 0);
-    borderObject.setScale(1, 1, 1);
-    borderObject.setObject3D(&topBorderMesh);
-    renderObject(&borderObject, &cliffTexture, vec3f(0, 0, 0));
-
-    underwaterShader.bind();
-    underwaterShader.sendMatrix4x4("projMat", world.getProjMat());
-    // Drawn from the last static object to the first; taken collectibles are gone.
-    for (unsigned i = R.staticObjectCount; i-- > 0;) {
-        KelmarDisplayable& object = R.staticObjects[i];
-        if (object.model == nullptr || object.texture == nullptr) continue;
-        bool taken = false;
-        for (unsigned c = 0; c < R.collectibleCount && !taken; ++c)
-            taken = R.collectibles[c].taken && R.collectibles[c].displayable == &object;
-        if (taken) continue;
-        object.model->setOrientation(object.orientation());
-        renderUnderwaterObject(object.model, object.texture, object.position(), M);
+    // The opaque passes cover most of the screen several times over (the cliff border, drawn
+    // first, mostly lies behind the room), and every pixel of them reads two mip-mapped textures.
+    // So their depth goes down first, colour off, with a program that only places vertices (as
+    // the shading programs do, so the depth is the same to the bit); drawn again with the depth
+    // test's less-or-equal, each pixel is then shaded once, by the fragment that wins when they
+    // are drawn alone: the last of the nearest. That holds while each of them hides what lies
+    // behind it under the blending, so a picture with a transparent pixel keeps the plain
+    // passes; and then the blending itself is left out, its result being the fragment's colour.
+    const bool depthFirst = gpu.depthPrepass && opaquePassesHide();
+    if (depthFirst) {
+        gpu.enableColorWrites(false);
+        drawOpaquePasses(M, true);
+        gpu.enableColorWrites(true);
+        gpu.enableBlending(false);
     }
-
-    ObjectApp& body = swimmer.body;
-    body.x() = swimmer.position.x;
-    body.y() = swimmer.position.y;
-    body.z() = swimmer.position.z + std::cos(swimmer.animationTime) / bobbingDivisor;
-    renderUnderwaterObject(&body, body.getTexture(), body.position(), M);
-
-    if (R.meshApp.getObject3D() != nullptr && R.meshApp.getTexture() != nullptr)
-        renderUnderwaterObject(&R.meshApp, R.meshApp.getTexture(), R.meshApp.position(), M);
+    drawOpaquePasses(M, false);
+    if (depthFirst) gpu.enableBlending(true);
 
     waterFrame += 1;
     if (waterFrame > 63) waterFrame = 0;
