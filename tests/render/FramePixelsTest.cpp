@@ -66,7 +66,8 @@ TEST_F(GameWindow, TheAdventureLooksTheSameWithTheDepthLaidDownFirst) {
                         today[i + 2] == withPrepass[i + 2];
             if (!same && differing++ == 0) first = i / 4;
         }
-        EXPECT_EQ(differing, 0u) << "pixels differ, the first at x " << first % 1280 << ", y " << first / 1280;
+        EXPECT_EQ(differing, 0u) << "pixels differ, the first at x " << first % 1280 << ", y "
+                                 << first / 1280;
         // Not a blank frame: the room is there.
         std::set<unsigned> colours;
         for (size_t i = 0; i < today.size() && colours.size() < 100; i += 4 * 97)

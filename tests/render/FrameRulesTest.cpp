@@ -79,7 +79,8 @@ TEST_F(GameWindow, EveryDrawFollowsTheFrameRulesAtEachEyeHeightWithAndWithoutThe
         for (size_t i = 0; i + 1 < opaque; ++i) {
             EXPECT_EQ(depthOnly[1][i].shader, "depth") << "draw " << i;
             for (const char* placing : {"mvMat", "projMat"})
-                EXPECT_EQ(depthOnly[1][i].uniforms.at(placing), colour[1][i + 1].uniforms.at(placing)) << "draw " << i;
+                EXPECT_EQ(depthOnly[1][i].uniforms.at(placing), colour[1][i + 1].uniforms.at(placing))
+                    << "draw " << i;
             EXPECT_TRUE(depthOnly[1][i].depthWrites && depthOnly[1][i].depthTest);
         }
         for (size_t i = 0; i < colour[1].size(); ++i) {

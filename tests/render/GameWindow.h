@@ -53,7 +53,8 @@ protected:
         ASSERT_TRUE(window.create(1280, 720, 32, false));
         // The 2.1 registration of these tests must really draw on the fallback context.
         if (const char* version = std::getenv("MESA_GL_VERSION_OVERRIDE")) {
-            ASSERT_EQ(std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))).substr(0, 3), version);
+            ASSERT_EQ(std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))).substr(0, 3),
+                      version);
         }
         Renderer::renderer.window = &window;
         Renderer::renderer.viewPort(0, 0, 1280, 720);
@@ -108,8 +109,10 @@ private:
         using GetUniformLocation = GLint (*)(GLuint, const GLchar*);
         using GetUniformfv = void (*)(GLuint, GLint, GLfloat*);
         using GetProgramiv = void (*)(GLuint, GLenum, GLint*);
-        static auto activeUniform = reinterpret_cast<GetActiveUniform>(SDL_GL_GetProcAddress("glGetActiveUniform"));
-        static auto location = reinterpret_cast<GetUniformLocation>(SDL_GL_GetProcAddress("glGetUniformLocation"));
+        static auto activeUniform =
+            reinterpret_cast<GetActiveUniform>(SDL_GL_GetProcAddress("glGetActiveUniform"));
+        static auto location =
+            reinterpret_cast<GetUniformLocation>(SDL_GL_GetProcAddress("glGetUniformLocation"));
         static auto valuesOf = reinterpret_cast<GetUniformfv>(SDL_GL_GetProcAddress("glGetUniformfv"));
         static auto programInfo = reinterpret_cast<GetProgramiv>(SDL_GL_GetProcAddress("glGetProgramiv"));
 
@@ -118,8 +121,8 @@ private:
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
         Kelmar& g = *recordedGame;
         const std::pair<Shader*, const char*> shaders[] = {
-            {&g.basicShader, "basic"},   {&g.underwaterShader, "underwater"}, {&g.seaweedShader, "seaweed"},
-            {&g.waterShader, "water"},   {&g.transitionShader, "transition"}, {&g.depthShader, "depth"},
+            {&g.basicShader, "basic"}, {&g.underwaterShader, "underwater"}, {&g.seaweedShader, "seaweed"},
+            {&g.waterShader, "water"}, {&g.transitionShader, "transition"}, {&g.depthShader, "depth"},
         };
         d.shader = "other";
         for (const auto& [shader, name] : shaders)
@@ -139,8 +142,8 @@ private:
             GLint size = 0;
             GLenum type = 0;
             activeUniform(GLuint(program), GLuint(i), sizeof name, nullptr, &size, &type, name);
-            const std::map<GLenum, size_t> floats = {{GL_FLOAT, 1},      {GL_FLOAT_VEC3, 3},
-                                                      {GL_FLOAT_MAT3, 9}, {GL_FLOAT_MAT4, 16}};
+            const std::map<GLenum, size_t> floats = {
+                {GL_FLOAT, 1}, {GL_FLOAT_VEC3, 3}, {GL_FLOAT_MAT3, 9}, {GL_FLOAT_MAT4, 16}};
             auto found = floats.find(type);
             if (found == floats.end()) continue;
             std::vector<float> values(found->second);
