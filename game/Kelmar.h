@@ -353,7 +353,7 @@ public:
     Shader seaweedShader;
     Shader underwaterShader;
     Shader transitionShader;
-    // Lays down the depth of the opaque passes (only where the renderer draws a depth prepass).
+    // Lays down the depth of the room's mesh (only where the renderer draws a depth prepass).
     Shader depthShader;
     // Read at start-up with the rest; the underwater game draws nothing with them.
     Texture fontTexture;
@@ -454,8 +454,11 @@ public:
     void placeCamera();
     void drawFrame();
     // The top border, the static objects, the swimmer and the room's mesh, with their shaders
-    // and uniforms; depthOnly leaves every object's transform as it found it.
-    void drawOpaquePasses(float* M, bool depthOnly);
+    // and uniforms.
+    void drawOpaquePasses(float* M);
+    bool roomMeshDrawn() const;
+    // The room mesh's depth alone, as the depth prepass; leaves the mesh's transform as it was.
+    void drawRoomMeshDepth();
     // Every picture those passes draw is opaque (see Renderer::depthPrepass).
     bool opaquePassesHide() const;
     bool staticObjectShown(const Room& R, const KelmarDisplayable& object) const;

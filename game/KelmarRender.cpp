@@ -58,51 +58,49 @@ bool Kelmar::opaquePassesHide() const {
     return (body == nullptr || body->opaque) && (room == nullptr || room->opaque);
 }
 
-void Kelmar::drawOpaquePasses(float* M, bool depthOnly) {
+void Kelmar::drawOpaquePasses(float* M) {
     Room& R = *currentRoom;
-    const vec3f E = cameraEye;
-    // Drawing resets an object's orientation and position: the depth pass puts them back, so
-    // that the colour pass draws every object where the depth pass did.
-    auto draw = [&](ObjectApp* app, Texture* texture, vec3f position) {
-        const Transform kept = app->transform;
-        if (depthOnly) {
-            renderObject(app, texture, position);
-            app->transform = kept;
-        } else {
-            renderUnderwaterObject(app, texture, position, M);
-        }
-    };
+    Shader& borderShader = cameraEye.z <= 1 ? underwaterShader : basicShader;
+    borderShader.bind();
+    borderShader.sendMatrix4x4("projMat", world.getProjMat());
+    borderObject.setAnchor(0, 0, 0);
+    borderObject.setScale(1, 1, 1);
+    borderObject.setObject3D(&topBorderMesh);
+    renderObject(&borderObject, &cliffTexture, vec3f(0, 0, 0));
 
-    // The border is drawn first: nothing drawn before it needs its depth.
-    if (!depthOnly) {
-        Shader& borderShader = E.z <= 1 ? underwaterShader : basicShader;
-        borderShader.bind();
-        borderShader.sendMatrix4x4("projMat", world.getProjMat());
-        borderObject.setAnchor(0, 0, 0);
-        borderObject.setScale(1, 1, 1);
-        borderObject.setObject3D(&topBorderMesh);
-        renderObject(&borderObject, &cliffTexture, vec3f(0, 0, 0));
-    }
-
-    Shader& objectShader = depthOnly ? depthShader : underwaterShader;
-    objectShader.bind();
-    objectShader.sendMatrix4x4("projMat", world.getProjMat());
+    underwaterShader.bind();
+    underwaterShader.sendMatrix4x4("projMat", world.getProjMat());
     // Drawn from the last static object to the first.
     for (unsigned i = R.staticObjectCount; i-- > 0;) {
         KelmarDisplayable& object = R.staticObjects[i];
         if (!staticObjectShown(R, object)) continue;
         object.model->setOrientation(object.orientation());
-        draw(object.model, object.texture, object.position());
+        renderUnderwaterObject(object.model, object.texture, object.position(), M);
     }
 
     ObjectApp& body = swimmer.body;
     body.x() = swimmer.position.x;
     body.y() = swimmer.position.y;
     body.z() = swimmer.position.z + std::cos(swimmer.animationTime) / bobbingDivisor;
-    draw(&body, body.getTexture(), body.position());
+    renderUnderwaterObject(&body, body.getTexture(), body.position(), M);
 
-    if (R.meshApp.getObject3D() != nullptr && R.meshApp.getTexture() != nullptr)
-        draw(&R.meshApp, R.meshApp.getTexture(), R.meshApp.position());
+    if (roomMeshDrawn()) renderUnderwaterObject(&R.meshApp, R.meshApp.getTexture(), R.meshApp.position(), M);
+}
+
+bool Kelmar::roomMeshDrawn() const {
+    return currentRoom->meshApp.getObject3D() != nullptr && currentRoom->meshApp.getTexture() != nullptr;
+}
+
+void Kelmar::drawRoomMeshDepth() {
+    ObjectApp& mesh = currentRoom->meshApp;
+    if (!roomMeshDrawn()) return;
+    depthShader.bind();
+    depthShader.sendMatrix4x4("projMat", world.getProjMat());
+    // Drawing resets the mesh's orientation and position: the colour pass must find them as
+    // this pass did.
+    const Transform kept = mesh.transform;
+    renderObject(&mesh, mesh.getTexture(), mesh.position());
+    mesh.transform = kept;
 }
 
 void Kelmar::render() {
@@ -166,20 +164,23 @@ void Kelmar::drawFrame() {
 
     // The opaque passes cover most of the screen several times over (the cliff border, drawn
     // first, mostly lies behind the room), and every pixel of them reads two mip-mapped textures.
-    // So their depth goes down first, colour off, with a program that only places vertices (as
-    // the shading programs do, so the depth is the same to the bit); drawn again with the depth
-    // test's less-or-equal, each pixel is then shaded once, by the fragment that wins when they
-    // are drawn alone: the last of the nearest. That holds while each of them hides what lies
-    // behind it under the blending, so a picture with a transparent pixel keeps the plain
-    // passes; and then the blending itself is left out, its result being the fragment's colour.
+    // So the depth of the room's mesh, drawn last and around everything, goes down first, colour
+    // off, with a program that only places vertices (as the underwater program does, both with
+    // an invariant position, so the depth is the same to the bit). Under the depth test's
+    // less-or-equal the opaque passes then shade only what that mesh does not hide, and each
+    // pixel ends with the fragment that wins without it: the last of the nearest. The depth of
+    // any of those passes laid down first would keep that; the others hide little, and laying
+    // theirs down as well measured slower. It holds while each of them hides what lies behind
+    // it under the blending, so a picture with a transparent pixel keeps the plain passes; and
+    // then the blending itself is left out, its result being the fragment's colour.
     const bool depthFirst = gpu.depthPrepass && opaquePassesHide();
     if (depthFirst) {
         gpu.enableColorWrites(false);
-        drawOpaquePasses(M, true);
+        drawRoomMeshDepth();
         gpu.enableColorWrites(true);
         gpu.enableBlending(false);
     }
-    drawOpaquePasses(M, false);
+    drawOpaquePasses(M);
     if (depthFirst) gpu.enableBlending(true);
 
     waterFrame += 1;

@@ -46,9 +46,9 @@ public:
     // Set by init(). Before it the OpenGL entry points are not loaded: the OpenGL backend then
     // refuses to make GPU objects (see ready) instead of calling through a null pointer.
     bool initialised = false;
-    // The game lays the depth of its opaque geometry down first, colour writes off, and then
-    // shades only the fragments that end up visible (see Kelmar::drawOpaquePasses). Off draws
-    // every pass once, the way the frame was drawn before; benchmarks and tests compare both.
+    // The game lays the depth of the room's mesh down first, colour writes off, and then shades
+    // only the opaque fragments it does not hide, without blending (see Kelmar::drawFrame). Off
+    // draws the frame the way it was drawn before; benchmarks and tests compare both.
     bool depthPrepass = true;
 
     static Renderer renderer;

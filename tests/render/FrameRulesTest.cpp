@@ -70,19 +70,16 @@ TEST_F(GameWindow, EveryDrawFollowsTheFrameRulesAtEachEyeHeightWithAndWithoutThe
             EXPECT_EQ(colour[0][i].shader, colour[1][i].shader) << "draw " << i;
             EXPECT_EQ(colour[0][i].uniforms, colour[1][i].uniforms) << "draw " << i;
         }
-        // The prepass: the opaque passes after the border (static objects, swimmer, room mesh)
-        // with the matrices that place their vertices in the colour passes, depth written; then
-        // those passes without blending, their pictures being opaque.
+        // The prepass: the room's mesh, the last opaque pass, with the matrices that place its
+        // vertices in its colour pass, depth written; then the opaque passes (border, static
+        // objects, swimmer, room mesh) without blending, their pictures being opaque.
         const size_t opaque = 1 + shown + 2;
         EXPECT_TRUE(depthOnly[0].empty());
-        ASSERT_EQ(depthOnly[1].size(), opaque - 1);
-        for (size_t i = 0; i + 1 < opaque; ++i) {
-            EXPECT_EQ(depthOnly[1][i].shader, "depth") << "draw " << i;
-            for (const char* placing : {"mvMat", "projMat"})
-                EXPECT_EQ(depthOnly[1][i].uniforms.at(placing), colour[1][i + 1].uniforms.at(placing))
-                    << "draw " << i;
-            EXPECT_TRUE(depthOnly[1][i].depthWrites && depthOnly[1][i].depthTest);
-        }
+        ASSERT_EQ(depthOnly[1].size(), 1u);
+        EXPECT_EQ(depthOnly[1][0].shader, "depth");
+        for (const char* placing : {"mvMat", "projMat"})
+            EXPECT_EQ(depthOnly[1][0].uniforms.at(placing), colour[1][opaque - 1].uniforms.at(placing));
+        EXPECT_TRUE(depthOnly[1][0].depthWrites && depthOnly[1][0].depthTest);
         for (size_t i = 0; i < colour[1].size(); ++i) {
             EXPECT_TRUE(colour[0][i].blending) << "draw " << i;
             EXPECT_EQ(colour[1][i].blending, i >= opaque) << "draw " << i;
