@@ -133,6 +133,8 @@ public:
     ID3D12DescriptorHeap* samplerHeaps[samplerCount] = {};
     DX12Window* window = nullptr;
     bool depthEnabled = true;
+    // Its pipelines always write colour, so the game draws every pass once (no depth prepass).
+    bool depthPrepass = false;
 
     // Intermediate buffers of the texture copies recorded since the last flush.
     ID3D12Resource* pendingUploads[maxPendingUploads] = {};
@@ -172,6 +174,8 @@ public:
     void clearDepth() {}
     void enableDepthTest(bool on);
     void enableDepthMask(bool on);
+    void enableColorWrites(bool) {}
+    void enableBlending(bool) {}
     // Submits the frame (after any texture copies it depends on) and presents it.
     void endFrame();
     // End of every pass: signal the fence, wait for it, read the next back buffer.

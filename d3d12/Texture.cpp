@@ -55,6 +55,7 @@ Texture& Texture::operator=(Texture&& other) noexcept {
     width = other.width;
     height = other.height;
     format = other.format;
+    opaque = other.opaque;
     error = std::move(other.error);
     hasView = std::exchange(other.hasView, false);
     if (bound == &other) bound = this;
@@ -85,6 +86,7 @@ void Texture::load(const char* path) {
         pixels = Image::loadBMP24Font(path, &width, &height);
         format = FormatBGRA;
     }
+    opaque = Image::opaque(pixels, size_t(width) * height);
     error = Image::lastError;
 }
 

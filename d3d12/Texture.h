@@ -33,6 +33,7 @@ public:
     unsigned bytesPerPixel = 4;
     unsigned format = FormatRGBA; // the DXGI format of `pixels`
     ImageError error;             // why the last load gave no pixels; ok() after a good load
+    bool opaque = true;           // every pixel of the last load has alpha 1
     // A view exists: loadToGPU succeeded and a texture slot was free.
     bool hasView = false;
 

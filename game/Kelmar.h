@@ -354,6 +354,8 @@ public:
     Shader seaweedShader;
     Shader underwaterShader;
     Shader transitionShader;
+    // Lays down the depth of the room's mesh (only where the renderer draws a depth prepass).
+    Shader depthShader;
     // Read at start-up with the rest; the underwater game draws nothing with them.
     Texture fontTexture;
     Texture woodTexture;
@@ -450,6 +452,20 @@ public:
     // ---- drawing ----
     void renderObject(ObjectApp* app, Texture* texture, vec3f position);
     void renderUnderwaterObject(ObjectApp* app, Texture* texture, vec3f position, float* M);
+    // render() is these two: the trailing camera (or the camera path) placed in `world`, with no
+    // GPU call, then the frame drawn from it. Drawing changes nothing but `waterFrame`, so a test
+    // can draw one moment twice.
+    void placeCamera();
+    void drawFrame();
+    // The top border, the static objects, the swimmer and the room's mesh, with their shaders
+    // and uniforms.
+    void drawOpaquePasses(float* M);
+    bool roomMeshDrawn() const;
+    // The room mesh's depth alone, as the depth prepass; leaves the mesh's transform as it was.
+    void drawRoomMeshDepth();
+    // Every picture those passes draw is opaque (see Renderer::depthPrepass).
+    bool opaquePassesHide() const;
+    bool staticObjectShown(const Room& R, const KelmarDisplayable& object) const;
 
     // ---- keys, changed by the code trees ----
     // Taking a key sounds; the gold key, the one to the treasure, sounds as the treasure.

@@ -115,6 +115,8 @@ bool Kelmar::init() {
     setUpShader(underwaterShader, "data/shaders/basic-fixed-underwater",
                 {u("mvMat", 16), u("projMat", 16), u("modelMat", 16), u("inverseModelMat", 9),
                  u("refractionModelMat", 16), u("lightDirection", 3)});
+    if (Renderer::renderer.depthPrepass)
+        setUpShader(depthShader, "data/shaders/depth-only", {u("mvMat", 16), u("projMat", 16)});
     setUpShader(waterShader, "data/shaders/water", {u("mvMat", 16), u("projMat", 16)});
     setUpShader(seaweedShader, "data/shaders/seaweed", {u("mvMat", 16), u("projMat", 16), u("offset", 3)});
     setUpShader(transitionShader, "data/shaders/room-transition",

@@ -40,14 +40,78 @@ void Kelmar::renderUnderwaterObject(ObjectApp* app, Texture* texture, vec3f posi
     app->position() = vec3f(0, 0, 0);
 }
 
+// A collectible that has been taken is no longer drawn.
+bool Kelmar::staticObjectShown(const Room& R, const KelmarDisplayable& object) const {
+    if (object.model == nullptr || object.texture == nullptr) return false;
+    for (unsigned c = 0; c < R.collectibleCount; ++c)
+        if (R.collectibles[c].taken && R.collectibles[c].displayable == &object) return false;
+    return true;
+}
+
+bool Kelmar::opaquePassesHide() const {
+    const Room& R = *currentRoom;
+    if (!cliffTexture.opaque) return false;
+    for (unsigned i = 0; i < R.staticObjectCount; ++i)
+        if (staticObjectShown(R, R.staticObjects[i]) && !R.staticObjects[i].texture->opaque) return false;
+    const Texture* body = swimmer.body.texture;
+    const Texture* room = R.meshApp.texture;
+    return (body == nullptr || body->opaque) && (room == nullptr || room->opaque);
+}
+
+void Kelmar::drawOpaquePasses(float* M) {
+    Room& R = *currentRoom;
+    Shader& borderShader = cameraEye.z <= 1 ? underwaterShader : basicShader;
+    borderShader.bind();
+    borderShader.sendMatrix4x4("projMat", world.getProjMat());
+    borderObject.setAnchor(0, 0, 0);
+    borderObject.setScale(1, 1, 1);
+    borderObject.setObject3D(&topBorderMesh);
+    renderObject(&borderObject, &cliffTexture, vec3f(0, 0, 0));
+
+    underwaterShader.bind();
+    underwaterShader.sendMatrix4x4("projMat", world.getProjMat());
+    // Drawn from the last static object to the first.
+    for (unsigned i = R.staticObjectCount; i-- > 0;) {
+        KelmarDisplayable& object = R.staticObjects[i];
+        if (!staticObjectShown(R, object)) continue;
+        object.model->setOrientation(object.orientation());
+        renderUnderwaterObject(object.model, object.texture, object.position(), M);
+    }
+
+    ObjectApp& body = swimmer.body;
+    body.x() = swimmer.position.x;
+    body.y() = swimmer.position.y;
+    body.z() = swimmer.position.z + std::cos(swimmer.animationTime) / bobbingDivisor;
+    renderUnderwaterObject(&body, body.getTexture(), body.position(), M);
+
+    if (roomMeshDrawn()) renderUnderwaterObject(&R.meshApp, R.meshApp.getTexture(), R.meshApp.position(), M);
+}
+
+bool Kelmar::roomMeshDrawn() const {
+    return currentRoom->meshApp.getObject3D() != nullptr && currentRoom->meshApp.getTexture() != nullptr;
+}
+
+void Kelmar::drawRoomMeshDepth() {
+    ObjectApp& mesh = currentRoom->meshApp;
+    if (!roomMeshDrawn()) return;
+    depthShader.bind();
+    depthShader.sendMatrix4x4("projMat", world.getProjMat());
+    // Drawing resets the mesh's orientation and position: the colour pass must find them as
+    // this pass did.
+    const Transform kept = mesh.transform;
+    renderObject(&mesh, mesh.getTexture(), mesh.position());
+    mesh.transform = kept;
+}
+
 void Kelmar::render() {
     if (currentRoom == nullptr) return;
-    Renderer& gpu = Renderer::renderer;
+    placeCamera();
+    drawFrame();
+}
 
-    // ---- camera ----
+// The camera makes no GPU call: drawFrame's bind and clear may come before or after it.
+void Kelmar::placeCamera() {
     vec3f lastForward = world.getForward();
-    basicShader.bind();
-    gpu.clear();
     world.loadIdentityModelView();
     world.loadIdentityProjection();
     world.perspectiveProjection(90, viewWidth / viewHeight, 0.2f, 1000);
@@ -73,6 +137,13 @@ void Kelmar::render() {
     if (currentCameraPath != nullptr && cameraPathPose(*currentCameraPath, eye, target, up)) cameraEye = eye;
     world.lookAt(eye.x, eye.y, eye.z, target.x, target.y, target.z, up.x, up.y, up.z);
     oldSwimmerUp = U;
+}
+
+// Every pixel of the frame: the room's passes in their fixed order, then the overlays.
+void Kelmar::drawFrame() {
+    Renderer& gpu = Renderer::renderer;
+    basicShader.bind();
+    gpu.clear();
 
     // ---- scene ----
     Room& R = *currentRoom;
@@ -91,36 +162,26 @@ void Kelmar::render() {
     vec3f down(0, 0, -1);
     quaternionToMatrix4x4(Quaternion::fromTo(light, down), M);
 
-    Shader& borderShader = E.z <= 1 ? underwaterShader : basicShader;
-    borderShader.bind();
-    borderShader.sendMatrix4x4("projMat", world.getProjMat());
-    borderObject.setAnchor(0, 0, 0);
-    borderObject.setScale(1, 1, 1);
-    borderObject.setObject3D(&topBorderMesh);
-    renderObject(&borderObject, &cliffTexture, vec3f(0, 0, 0));
-
-    underwaterShader.bind();
-    underwaterShader.sendMatrix4x4("projMat", world.getProjMat());
-    // Drawn from the last static object to the first; taken collectibles are gone.
-    for (unsigned i = R.staticObjectCount; i-- > 0;) {
-        KelmarDisplayable& object = R.staticObjects[i];
-        if (object.model == nullptr || object.texture == nullptr) continue;
-        bool taken = false;
-        for (unsigned c = 0; c < R.collectibleCount && !taken; ++c)
-            taken = R.collectibles[c].taken && R.collectibles[c].displayable == &object;
-        if (taken) continue;
-        object.model->setOrientation(object.orientation());
-        renderUnderwaterObject(object.model, object.texture, object.position(), M);
+    // The opaque passes cover most of the screen several times over (the cliff border, drawn
+    // first, mostly lies behind the room), and every pixel of them reads two mip-mapped textures.
+    // So the depth of the room's mesh, drawn last and around everything, goes down first, colour
+    // off, with a program that only places vertices (as the underwater program does, both with
+    // an invariant position, so the depth is the same to the bit). Under the depth test's
+    // less-or-equal the opaque passes then shade only what that mesh does not hide, and each
+    // pixel ends with the fragment that wins without it: the last of the nearest. The depth of
+    // any of those passes laid down first would keep that; the others hide little, and laying
+    // theirs down as well measured slower. It holds while each of them hides what lies behind
+    // it under the blending, so a picture with a transparent pixel keeps the plain passes; and
+    // then the blending itself is left out, its result being the fragment's colour.
+    const bool depthFirst = gpu.depthPrepass && opaquePassesHide();
+    if (depthFirst) {
+        gpu.enableColorWrites(false);
+        drawRoomMeshDepth();
+        gpu.enableColorWrites(true);
+        gpu.enableBlending(false);
     }
-
-    ObjectApp& body = swimmer.body;
-    body.x() = swimmer.position.x;
-    body.y() = swimmer.position.y;
-    body.z() = swimmer.position.z + std::cos(swimmer.animationTime) / bobbingDivisor;
-    renderUnderwaterObject(&body, body.getTexture(), body.position(), M);
-
-    if (R.meshApp.getObject3D() != nullptr && R.meshApp.getTexture() != nullptr)
-        renderUnderwaterObject(&R.meshApp, R.meshApp.getTexture(), R.meshApp.position(), M);
+    drawOpaquePasses(M);
+    if (depthFirst) gpu.enableBlending(true);
 
     waterFrame += 1;
     if (waterFrame > 63) waterFrame = 0;

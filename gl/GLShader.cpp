@@ -231,5 +231,6 @@ void Shader::drawIndexed(int indexBufferHandle, int indexCount) {
 
 void Shader::drawIndexed(int indexCount) {
     if (indexCount <= 0) return;
+    if (beforeDraw) beforeDraw();
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
 }

@@ -44,6 +44,9 @@ public:
 
     // The shader last bound; none at start and after Renderer::init().
     static Shader* bound;
+    // Called right before each draw when set, with this shader bound (tests read back the state
+    // a draw is made with: the program, its uniforms, the colour and depth writes).
+    static void (*beforeDraw)();
 
     Shader();
     // Deletes the GPU program and shader objects.

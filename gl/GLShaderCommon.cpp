@@ -11,6 +11,7 @@
 #include "Diagnostics.h"
 
 Shader* Shader::bound = nullptr;
+void (*Shader::beforeDraw)() = nullptr;
 
 Shader::Shader() : ids(std::make_unique<GLShaderIds>()) {}
 

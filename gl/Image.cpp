@@ -350,3 +350,10 @@ unsigned char* Image::loadPNG(const char* path, unsigned short* width, unsigned 
     if (height) *height = static_cast<unsigned short>(read.height);
     return read.pixels;
 }
+
+bool Image::opaque(const unsigned char* pixels, size_t count) {
+    if (!pixels) return true;
+    for (size_t i = 0; i < count; ++i)
+        if (pixels[4 * i + 3] != 255) return false;
+    return true;
+}

@@ -49,6 +49,9 @@ public:
     // libpng's warnings about a damaged but readable file are printed one per line, each naming
     // the file; they do not make the read fail.
     static unsigned char* loadPNG(const char* path, unsigned short* width, unsigned short* height);
+    // Whether every one of `count` 4-byte pixels (alpha last) has alpha 255. Such a picture drawn
+    // under the game's alpha blending replaces what lies behind it, whatever filtering samples.
+    static bool opaque(const unsigned char* pixels, size_t count);
     // libpng read callback: reads length bytes from the std::istream registered as libpng's I/O
     // pointer; a short read is a libpng error ("file is truncated").
     static void userReadData(png_struct_def* png, unsigned char* data, size_t length);

@@ -41,6 +41,18 @@ void Renderer::enableDepthMask(bool on) {
     glDepthMask(on ? GL_TRUE : GL_FALSE);
 }
 
+void Renderer::enableColorWrites(bool on) {
+    const GLboolean write = on ? GL_TRUE : GL_FALSE;
+    glColorMask(write, write, write, write);
+}
+
+void Renderer::enableBlending(bool on) {
+    if (on)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+}
+
 void Renderer::clear() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

@@ -46,6 +46,10 @@ public:
     // Set by init(). Before it the OpenGL entry points are not loaded: the OpenGL backend then
     // refuses to make GPU objects (see ready) instead of calling through a null pointer.
     bool initialised = false;
+    // The game lays the depth of the room's mesh down first, colour writes off, and then shades
+    // only the opaque fragments it does not hide, without blending (see Kelmar::drawFrame). Off
+    // draws the frame the way it was drawn before; benchmarks and tests compare both.
+    bool depthPrepass = true;
 
     static Renderer renderer;
 
@@ -61,6 +65,10 @@ public:
 
     void enableDepthTest(bool on);
     void enableDepthMask(bool on);
+    // Colour (and alpha) writes of the draws that follow; depth writes are left as they are.
+    void enableColorWrites(bool on);
+    // The alpha blending init() turns on, off for draws that cover what lies behind anyway.
+    void enableBlending(bool on);
     void clear();
     void clearDepth();
     // The colour clear() fills the frame with (init() sets opaque white).

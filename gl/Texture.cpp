@@ -25,6 +25,7 @@ Texture& Texture::operator=(Texture&& other) noexcept {
     height = other.height;
     internalFormat = other.internalFormat;
     format = other.format;
+    opaque = other.opaque;
     error = std::move(other.error);
     if (bound == &other) bound = this;
     return *this;
@@ -47,6 +48,7 @@ void Texture::load(const char* path) {
         internalFormat = FormatRGBA;
         format = FormatBGRA;
     }
+    opaque = internalFormat == FormatRGB || Image::opaque(pixels, size_t(width) * height);
     error = Image::lastError;
 }
 

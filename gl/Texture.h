@@ -38,6 +38,9 @@ public:
     unsigned int internalFormat = 0; // FormatRGB or FormatRGBA
     unsigned int format = 0;         // layout of `pixels`: FormatBGR, FormatBGRA or FormatRGBA
     ImageError error;                // why the last load gave no pixels; ok() after a good load
+    // Every pixel of the last load has alpha 1 (always so for a BMP): drawn under the game's alpha
+    // blending it hides what lies behind, which lets the game lay its depth down first.
+    bool opaque = true;
 
     // The texture last bound through bind(); uploads bind directly and leave it alone.
     static Texture* bound;

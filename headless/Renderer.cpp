@@ -22,6 +22,8 @@ bool Renderer::ready(const char*) const {
 
 void Renderer::enableDepthTest(bool) {}
 void Renderer::enableDepthMask(bool) {}
+void Renderer::enableColorWrites(bool) {}
+void Renderer::enableBlending(bool) {}
 void Renderer::clear() {}
 void Renderer::clearDepth() {}
 void Renderer::setClearColor(float, float, float, float) {}

@@ -15,6 +15,8 @@ uniform mat3 inverseModelMat;
 uniform mat4 refractionModelMat;
 uniform vec3 lightDirection;
 
+// The depth prepass places the room's mesh with depth-only: the same positions to the bit.
+invariant gl_Position;
 varying vec2 vTexCoord;
 varying vec2 vCausticCoord;
 varying vec3 vLight;

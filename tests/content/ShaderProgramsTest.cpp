@@ -1,4 +1,4 @@
-// The nine shader programs of data/shaders on a real OpenGL context (run a second time on the
+// The ten shader programs of data/shaders on a real OpenGL context (run a second time on the
 // legacy 2.1 context): each compiles and links, and the looks the game relies on come out.
 #include <gtest/gtest.h>
 
@@ -19,10 +19,11 @@ namespace {
 
 using Program = GameProgram;
 
-// The game's seven, then the two of the car scenes.
+// The game's seven, the depth-only one the OpenGL edition adds, then the two of the car scenes.
 const std::vector<Program>& programs() {
     static const std::vector<Program> all = [] {
         std::vector<Program> list = gamePrograms();
+        list.push_back({"data/shaders/depth-only", {{"mvMat", 0, 16}, {"projMat", 0, 16}}});
         list.push_back({"data/shaders/basic-directional-light",
                         {{"mvMat", 0, 16},
                          {"projMat", 0, 16},

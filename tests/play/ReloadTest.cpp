@@ -100,9 +100,10 @@ protected:
 TEST_F(Reload, FiveHundredF4ReloadsGiveBackEveryGpuObjectTheyMake) {
     pressF4(true);
     const Renderer::LiveObjects afterFirst = Renderer::renderer.live;
-    // The level's 12 textures, the game's own pictures, seven programs and the meshes' buffers.
+    // The level's 12 textures, the game's own pictures, seven programs (and the depth-only one
+    // where the renderer draws a depth prepass) and the meshes' buffers.
     EXPECT_GT(afterFirst.textures, 12u);
-    EXPECT_EQ(afterFirst.programs, 7u);
+    EXPECT_EQ(afterFirst.programs, Renderer::renderer.depthPrepass ? 8u : 7u);
     EXPECT_GT(afterFirst.buffers, 0u);
     const unsigned handlesAfterFirst = Renderer::renderer.vertexInputs.handedOut();
     const size_t entriesAfterFirst = Renderer::renderer.vertexInputs.size();
