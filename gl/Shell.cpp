@@ -4,7 +4,7 @@
 #include "Shell.h"
 
 #include "AudioEngine.h"
-#include "Renderer.h"
+#include <Renderer.h> // the backend's, chosen by the include path
 #ifdef __EMSCRIPTEN__
 #include "PlatformWeb.h"
 #endif
