@@ -1,6 +1,8 @@
 // kelmar-replay: plays the game with a fixed time step and a scripted keyboard, writing a
-// trace line per frame and screenshots at chosen frames. Built twice: with the OpenGL
-// backend in a window (REPLAY_GL) and without a GPU (kelmar-replay-headless).
+// trace line per frame and screenshots at chosen frames. Built with the OpenGL backend in a
+// window (REPLAY_GL), without a GPU (kelmar-replay-headless), and in the Direct3D 12 build
+// with that backend in a window (REPLAY_DX, kelmar-replay-dx).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,11 +20,15 @@
 #include "Kelmar.h"
 #include "Renderer.h"
 
-#if REPLAY_GL
+#define REPLAY_WINDOW (REPLAY_GL || REPLAY_DX)
+#if REPLAY_WINDOW
 #include <png.h>
-
+#endif
+#if REPLAY_GL
 #include "GLExtensions.h"
 #include "glwindow.h"
+#elif REPLAY_DX
+#include "DX12Window.h"
 #endif
 #ifdef __EMSCRIPTEN__
 #include "PlatformWeb.h"
@@ -377,22 +383,52 @@ std::string traceLine(unsigned frame, Kelmar& game, bool paused) {
     return l;
 }
 
+#if REPLAY_WINDOW
+// The picture just drawn as RGB rows, top row first.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+};
+
 #if REPLAY_GL
-// The framebuffer as an RGB PNG, written next to its place and renamed into it.
-bool writeScreenshot(const std::string& path, std::string& error) {
+Picture grabPicture() {
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    const int w = viewport[2], h = viewport[3];
-    // Read as RGBA, the one layout every OpenGL and WebGL context reads back, then packed to RGB.
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+    Picture p;
+    p.width = viewport[2];
+    p.height = viewport[3];
+    // Read as RGBA, the one layout every OpenGL and WebGL context reads back, then packed to RGB
+    // with the rows turned (OpenGL's run bottom to top).
+    const size_t row = static_cast<size_t>(p.width) * 4;
+    std::vector<unsigned char> pixels(row * p.height);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    for (size_t from = 0, to = 0; from < pixels.size(); from += 4, to += 3) {
-        pixels[to] = pixels[from];
-        pixels[to + 1] = pixels[from + 1];
-        pixels[to + 2] = pixels[from + 2];
-    }
+    glReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            std::copy_n(&pixels[(p.height - 1 - y) * row + x * 4], 3,
+                        &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3]);
+    return p;
+}
+#else
+// The frame captured at the last waitForGpu (RGBA rows, top row first).
+Picture grabPicture() {
+    const Renderer& r = Renderer::renderer;
+    Picture p;
+    p.width = static_cast<int>(r.capturedWidth);
+    p.height = static_cast<int>(r.capturedHeight);
+    const size_t pixels = static_cast<size_t>(p.width) * p.height;
+    p.rgb.resize(pixels * 3);
+    for (size_t i = 0; i < pixels && i * 4 + 3 < r.capturedPixels.size(); ++i)
+        std::copy_n(&r.capturedPixels[i * 4], 3, &p.rgb[i * 3]);
+    return p;
+}
+#endif
+
+// The picture as an RGB PNG, written next to its place and renamed into it.
+bool writeScreenshot(const std::string& path, const Picture& picture, std::string& error) {
+    const int w = picture.width, h = picture.height;
 
 #ifdef _WIN32
     const std::string temporary = path + ".tmp" + std::to_string(::_getpid());
@@ -412,9 +448,8 @@ bool writeScreenshot(const std::string& path, std::string& error) {
         png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                      PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
-        // OpenGL's rows run bottom to top.
-        for (int y = h - 1; y >= 0; --y)
-            png_write_row(png, pixels.data() + static_cast<size_t>(y) * w * 3);
+        for (int y = 0; y < h; ++y)
+            png_write_row(png, picture.rgb.data() + static_cast<size_t>(y) * w * 3);
         png_write_end(png, nullptr);
     }
     png_destroy_write_struct(&png, &info);
@@ -465,6 +500,8 @@ int main(int argc, char** argv) {
         return fail("cannot start " + headless, 1);
 #endif
     }
+#elif REPLAY_DX
+    if (options.headless) return fail("--headless: the no-GPU build is kelmar-replay-headless", 2);
 #else
     if (!options.shots.empty()) return fail("--shot needs the OpenGL backend (drop --headless)", 2);
 #endif
@@ -526,9 +563,18 @@ int main(int argc, char** argv) {
     window.attachClientWindowEventHandler(game.get());
     if (!window.create(1280, 720, 32, false)) return fail("Unable to create the OpenGL Window", 1);
     Renderer::renderer.window = &window;
+#elif REPLAY_DX
+    DX12Window window(GetModuleHandleW(nullptr));
+    window.eventHandler = game.get();
+    if (!window.create()) return fail("Unable to create the window", 1);
+    Renderer::renderer.window = &window;
 #endif
     Renderer::renderer.viewPort(0, 0, 1280, 720);
+#if REPLAY_DX
+    if (!Renderer::renderer.init()) return fail("Could not initialize Direct3D 12", 1);
+#else
     Renderer::renderer.init();
+#endif
     if (!game->init()) {
         std::string message = "Could not initialize the application";
         for (const LevelProblem& p : game->levelReport.problems)
@@ -580,8 +626,12 @@ int main(int argc, char** argv) {
 #if REPLAY_GL
         window.processEvents();
         if (!window.isRunning()) return false;
+#elif REPLAY_DX
+        window.processEvents();
+        if (!window.running) return false;
 #endif
         drew = false;
+        [[maybe_unused]] const auto shots = captures.equal_range(frame); // none in the headless build
         if (!paused) {
             game->prepare(options.dt);
             // Drawing moves the camera and the caustics, so every frame is drawn; the frames no
@@ -595,20 +645,31 @@ int main(int argc, char** argv) {
 #endif
             Renderer::renderer.beginFrame();
             game->render();
+#if REPLAY_DX
+            // The picture is copied out as the frame ends and read at the wait below.
+            Renderer::renderer.captureNextFrame = shots.first != shots.second;
+#endif
             Renderer::renderer.endFrame();
 #if REPLAY_GL
             if (!fill) glDisable(GL_SCISSOR_TEST);
 #endif
             drew = fill;
         }
-#if REPLAY_GL
-        auto shots = captures.equal_range(frame);
-        for (auto it = shots.first; it != shots.second; ++it) {
-            if (!writeScreenshot(it->second, error)) {
-                std::fprintf(stderr, "kelmar-replay: %s\n", error.c_str());
-                status = 1;
+#if REPLAY_DX
+        Renderer::renderer.waitForGpu();
+#endif
+#if REPLAY_WINDOW
+        if (shots.first != shots.second) {
+            const Picture picture = grabPicture();
+            for (auto it = shots.first; it != shots.second; ++it) {
+                if (!writeScreenshot(it->second, picture, error)) {
+                    std::fprintf(stderr, "kelmar-replay: %s\n", error.c_str());
+                    status = 1;
+                }
             }
         }
+#endif
+#if REPLAY_GL
         window.swapBuffers();
 #endif
         if (trace) std::fputs(traceLine(frame, *game, paused).c_str(), trace);
