@@ -1,6 +1,13 @@
 // OpenGL and headless backends, no OpenGL here; the Direct3D 12 edition has its own (d3d12/).
 #pragma once
 
+// The Direct3D 12 build puts d3d12/ first on the include path. Files of this folder that the
+// build shares include this header as <GLShader.h>: with quotes the compiler would look in their own
+// folder first and pick this one even there.
+#ifdef KELMAR_D3D12
+#error "gl/GLShader.h in the Direct3D 12 build: include it as <GLShader.h> so that d3d12/GLShader.h is found"
+#endif
+
 #include <memory>
 #include <string>
 #include <vector>

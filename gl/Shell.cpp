@@ -9,8 +9,8 @@
 #include "AudioEngine.h"
 #include "Diagnostics.h"
 #include "GameAudio.h"
-#include "Renderer.h"
 #include "Screenshot.h"
+#include <Renderer.h> // the backend's, chosen by the include path
 #ifdef __EMSCRIPTEN__
 #include "PlatformWeb.h"
 #endif

@@ -52,7 +52,7 @@ TEST(DataFolder, EntersTheFirstPlaceHoldingDataOrListsEveryPlaceLooked) {
                 "Cannot find the game's data folder \"data/\"; looked in " + start.string() + ", " +
                 program.string() + ", " + (root / "a/b/c/d/e").string() + ", " + (root / "a/b/c/d").string() +
                 ", " + (root / "a/b/c").string() + ", " + (root / "a/b").string() + ", " +
-                (root / "a/b/c/d/e/share/kelmar").string() + ", " + source.string();
+                (root / "a/b/c/d/e/share/kelmar").lexically_normal().string() + ", " + source.string();
             EXPECT_EQ(message, expected);
         }
     }

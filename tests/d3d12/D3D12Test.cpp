@@ -19,6 +19,7 @@
 #include "GLShader.h"
 #include "Kelmar.h"
 #include "Renderer.h"
+#include "Shell.h"
 #include "Texture.h"
 #include "WideText.h"
 
@@ -569,6 +570,42 @@ TEST_F(D3D12Render, CausticsRepeatOnObjectsWithClampedTextures) {
     const std::vector<int> left = rgb(pixel(192, 360)), right = rgb(pixel(1088, 360));
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(right[c], left[c], 3) << "channel " << c;
+}
+
+// The shared frame loop drives this backend's frame: each pass opens the frame, the application
+// draws (here a clear), the frame is submitted and presented, and the end of the pass waits for
+// it, so the picture of the last frame is read back.
+TEST_F(D3D12Render, TheShellLoopOpensDrawsAndPresentsEveryFrame) {
+    struct App : ClientWindowEventHandler {
+        unsigned drawn = 0;
+        App() { app = this; }
+        bool init() { return true; }
+        void onResize(int, int) {}
+        void prepare(float) {}
+        void render() {
+            Renderer::renderer.clear();
+            Renderer::renderer.captureNextFrame = true;
+            ++drawn;
+        }
+    } app;
+    ShellWindow shellWindow;
+    shellWindow.create = [](ClientWindowEventHandler*) { return true; }; // the fixture's window
+    shellWindow.initRenderer = [] { return true; };
+    shellWindow.processEvents = [] { window->processEvents(); };
+    shellWindow.isRunning = [] { return true; };
+    shellWindow.isActive = [] { return true; };
+    shellWindow.endPass = [] { Renderer::renderer.waitForGpu(); };
+    shellWindow.destroy = [] {};
+    ShellOptions options;
+    options.fixedStep = 0.016f;
+    options.afterFrame = [](unsigned frame) { return frame < 2; };
+    Renderer::renderer.capturedPixels.clear();
+
+    ASSERT_EQ(runShell(shellWindow, ShellApplication::of(app), options), 0);
+    EXPECT_EQ(app.drawn, 3u);
+    ASSERT_EQ(Renderer::renderer.capturedPixels.size(), size_t(1280) * 720 * 4);
+    for (unsigned y : {0u, 360u, 719u})
+        EXPECT_EQ(rgb(pixel(640, y)), (std::vector<int>{255, 255, 255})) << "row " << y;
 }
 
 // Every program the game loads compiles on this compiler (Wine's takes only part of HLSL), with

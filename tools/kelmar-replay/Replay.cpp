@@ -1,6 +1,8 @@
 // kelmar-replay: plays the game with a fixed time step and a scripted keyboard, writing a
-// trace line per frame and screenshots at chosen frames. Built twice: with the OpenGL
-// backend in a window (REPLAY_GL) and without a GPU (kelmar-replay-headless).
+// trace line per frame and screenshots at chosen frames. Built with the OpenGL backend in a
+// window (REPLAY_GL), without a GPU (kelmar-replay-headless), and in the Direct3D 12 build
+// with that backend in a window (REPLAY_DX, kelmar-replay-dx).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,8 @@
 #if REPLAY_GL
 #include "GLExtensions.h"
 #include "glwindow.h"
+#elif REPLAY_DX
+#include "DX12Window.h"
 #endif
 #ifdef __EMSCRIPTEN__
 #include "PlatformWeb.h"
@@ -438,6 +442,8 @@ int main(int argc, char** argv) {
         return fail("cannot start " + headless, 1);
 #endif
     }
+#elif REPLAY_DX
+    if (options.headless) return fail("--headless: the no-GPU build is kelmar-replay-headless", 2);
 #else
     if (!options.shots.empty()) return fail("--shot needs the OpenGL backend (drop --headless)", 2);
 #endif
@@ -501,9 +507,18 @@ int main(int argc, char** argv) {
     window.attachClientWindowEventHandler(game.get());
     if (!window.create(1280, 720, 32, false)) return fail("Unable to create the OpenGL Window", 1);
     Renderer::renderer.window = &window;
+#elif REPLAY_DX
+    DX12Window window(GetModuleHandleW(nullptr));
+    window.eventHandler = game.get();
+    if (!window.create()) return fail("Unable to create the window", 1);
+    Renderer::renderer.window = &window;
 #endif
     Renderer::renderer.viewPort(0, 0, 1280, 720);
+#if REPLAY_DX
+    if (!Renderer::renderer.init()) return fail("Could not initialize Direct3D 12", 1);
+#else
     Renderer::renderer.init();
+#endif
     if (!game->init()) {
         std::string message = "Could not initialize the application";
         for (const LevelProblem& p : game->levelReport.problems)
@@ -559,8 +574,12 @@ int main(int argc, char** argv) {
 #if REPLAY_GL
         window.processEvents();
         if (!window.isRunning()) return false;
+#elif REPLAY_DX
+        window.processEvents();
+        if (!window.running) return false;
 #endif
         drew = false;
+        [[maybe_unused]] const auto shots = captures.equal_range(frame); // none in the headless build
         if (!paused) {
             game->prepare(options.dt);
             // Drawing moves the camera and the caustics, so every frame is drawn; the frames no
@@ -574,20 +593,34 @@ int main(int argc, char** argv) {
 #endif
             Renderer::renderer.beginFrame();
             game->render();
+#if REPLAY_DX
+            // The picture is copied out as the frame ends and read at the wait below.
+            Renderer::renderer.captureNextFrame = shots.first != shots.second;
+#endif
             Renderer::renderer.endFrame();
 #if REPLAY_GL
             if (!fill) glDisable(GL_SCISSOR_TEST);
 #endif
             drew = fill;
         }
-#if REPLAY_GL
-        auto shots = captures.equal_range(frame);
-        for (auto it = shots.first; it != shots.second; ++it) {
-            if (!saveScreenshot(it->second, error)) {
-                std::fprintf(stderr, "kelmar-replay: %s\n", error.c_str());
-                status = 1;
+#if REPLAY_DX
+        Renderer::renderer.waitForGpu();
+#endif
+#if REPLAY_GL || REPLAY_DX
+        if (shots.first != shots.second) {
+            // Read once: the Direct3D 12 capture is handed over only once.
+            FramePixels picture;
+            const bool read = readFramePixels(picture);
+            for (auto it = shots.first; it != shots.second; ++it) {
+                if (!read) error = it->second + ": the frame could not be read back";
+                if (!read || !writePNG(it->second, picture, error)) {
+                    std::fprintf(stderr, "kelmar-replay: %s\n", error.c_str());
+                    status = 1;
+                }
             }
         }
+#endif
+#if REPLAY_GL
         window.swapBuffers();
 #endif
         if (trace) std::fputs(traceLine(frame, *game, paused).c_str(), trace);
