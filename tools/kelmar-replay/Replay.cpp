@@ -292,6 +292,16 @@ void number(std::string& out, float v) {
     out += buffer;
 }
 
+void point(std::string& out, const vec3f& p) {
+    out += '[';
+    number(out, p.x);
+    out += ", ";
+    number(out, p.y);
+    out += ", ";
+    number(out, p.z);
+    out += ']';
+}
+
 void text(std::string& out, const std::string& s) {
     out += '"';
     for (char c : s) {
@@ -353,19 +363,11 @@ std::string traceLine(unsigned frame, Kelmar& game, bool paused) {
     else
         text(l, room);
     const Kelmar::Swimmer& s = game.swimmer;
-    l += ", \"position\": [";
-    number(l, s.position.x);
-    l += ", ";
-    number(l, s.position.y);
-    l += ", ";
-    number(l, s.position.z);
-    l += "], \"eye\": [";
-    number(l, game.cameraEye.x);
-    l += ", ";
-    number(l, game.cameraEye.y);
-    l += ", ";
-    number(l, game.cameraEye.z);
-    l += "], \"yaw\": ";
+    l += ", \"position\": ";
+    point(l, s.position);
+    l += ", \"eye\": ";
+    point(l, game.cameraEye);
+    l += ", \"yaw\": ";
     number(l, s.yaw);
     l += ", \"pitch\": ";
     number(l, s.pitch);
@@ -431,7 +433,8 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
         char self[MAX_PATH * 4] = {};
         GetModuleFileNameA(nullptr, self, sizeof self);
-        std::string headless = (std::filesystem::path(self).parent_path() / "kelmar-replay-headless.exe").string();
+        std::string headless =
+            (std::filesystem::path(self).parent_path() / "kelmar-replay-headless.exe").string();
         // Windows has no exec: the headless run is waited for and its code passed on.
         const intptr_t code = _spawnv(_P_WAIT, headless.c_str(), argv);
         return code >= 0 ? static_cast<int>(code) : fail("cannot start " + headless, 1);
