@@ -126,9 +126,11 @@ Renderer::~Renderer() {
     constantData = nullptr;
     for (unsigned i = 0; i < pendingUploadCount; ++i)
         release(pendingUploads[i]);
-    for (ID3D12Resource*& b : vertexBuffers)
-        release(b);
-    for (ID3D12Resource*& b : indexBuffers)
+    for (const auto& [handle, input] : vertexInputs)
+        if (input.buffer) input.buffer->Release();
+    for (const auto& [handle, indices] : indexBuffers)
+        if (indices.buffer) indices.buffer->Release();
+    for (ID3D12Resource*& b : retiredBuffers)
         release(b);
     for (ID3D12DescriptorHeap*& h : samplerHeaps)
         release(h);
@@ -546,6 +548,9 @@ void Renderer::waitForGpu() {
     for (uint32_t slot : retiredTextureSlots)
         giveSlot(textureSlots, slot);
     retiredTextureSlots.clear();
+    for (ID3D12Resource*& b : retiredBuffers)
+        release(b);
+    retiredBuffers.clear();
     if (captureRecorded) collectCapture();
     if (swapChain) frameIndex = swapChain->GetCurrentBackBufferIndex();
 }
@@ -566,12 +571,30 @@ void Renderer::flushUploads() {
 // ------------------------------------------------------------------------------------------------
 // Buffers
 
+namespace {
+
+// A buffer in the upload heap holding a copy of `bytes` bytes of `data`; null when none could be made.
+ID3D12Resource* uploadedCopy(Renderer& r, const void* data, uint64_t bytes) {
+    ID3D12Resource* buffer = r.createUploadBuffer(bytes);
+    if (!buffer) return nullptr;
+    D3D12_RANGE nothing = {0, 0};
+    void* mapped = nullptr;
+    if (SUCCEEDED(buffer->Map(0, &nothing, &mapped)) && mapped) {
+        std::memcpy(mapped, data, bytes);
+        buffer->Unmap(0, nullptr);
+    }
+    return buffer;
+}
+
+} // namespace
+
 int Renderer::createVertexInputBuffer(unsigned vertexCount, const unsigned char* componentCounts,
                                       const float* const* data, unsigned inputCount) {
     unsigned stride = 0;
     for (unsigned a = 0; a < inputCount; ++a)
         stride += componentCounts[a];
-    CpuCopy<float> copy;
+    VertexInput input;
+    CpuCopy<float>& copy = input.copy;
     copy.count = vertexCount * stride;
     copy.data.resize(copy.count);
     float* out = copy.data.data();
@@ -581,59 +604,50 @@ int Renderer::createVertexInputBuffer(unsigned vertexCount, const unsigned char*
                 *out++ = data[a][v * componentCounts[a] + c];
 
     const uint64_t bytes = uint64_t(copy.count) * sizeof(float);
-    ID3D12Resource* buffer = createUploadBuffer(bytes);
-    VertexBufferView view;
-    if (buffer) {
-        D3D12_RANGE nothing = {0, 0};
-        void* mapped = nullptr;
-        if (SUCCEEDED(buffer->Map(0, &nothing, &mapped)) && mapped) {
-            std::memcpy(mapped, copy.data.data(), bytes);
-            buffer->Unmap(0, nullptr);
-        }
-        view.address = buffer->GetGPUVirtualAddress();
-    }
-    view.stride = stride * sizeof(float);
-    view.size = static_cast<uint32_t>(bytes);
-    vertexBuffers.push_back(buffer);
-    vertexBufferViews.push_back(view);
-    vertexData.push_back(std::move(copy));
-    return static_cast<int>(vertexBuffers.size() - 1);
+    input.buffer = uploadedCopy(*this, copy.data.data(), bytes);
+    if (input.buffer) input.view.address = input.buffer->GetGPUVirtualAddress();
+    input.view.stride = stride * sizeof(float);
+    input.view.size = static_cast<uint32_t>(bytes);
+    return static_cast<int>(vertexInputs.add(std::move(input)));
 }
 
 int Renderer::createIndexBuffer(unsigned indexCount, const unsigned short* indices) {
-    CpuCopy<uint32_t> copy;
-    copy.count = indexCount;
-    copy.data.assign(indices, indices + indexCount);
+    IndexBuffer entry;
+    entry.copy.count = indexCount;
+    entry.copy.data.assign(indices, indices + indexCount);
     const uint64_t bytes = uint64_t(indexCount) * sizeof(uint32_t);
-    ID3D12Resource* buffer = createUploadBuffer(bytes);
-    IndexBufferView view;
-    if (buffer) {
-        D3D12_RANGE nothing = {0, 0};
-        void* mapped = nullptr;
-        if (SUCCEEDED(buffer->Map(0, &nothing, &mapped)) && mapped) {
-            std::memcpy(mapped, copy.data.data(), bytes);
-            buffer->Unmap(0, nullptr);
-        }
-        view.address = buffer->GetGPUVirtualAddress();
-    }
-    view.size = static_cast<uint32_t>(bytes);
-    view.format = DXGI_FORMAT_R32_UINT;
-    indexBuffers.push_back(buffer);
-    indexBufferViews.push_back(view);
-    indexData.push_back(std::move(copy));
-    return static_cast<int>(indexBuffers.size() - 1);
+    entry.buffer = uploadedCopy(*this, entry.copy.data.data(), bytes);
+    if (entry.buffer) entry.view.address = entry.buffer->GetGPUVirtualAddress();
+    entry.view.size = static_cast<uint32_t>(bytes);
+    entry.view.format = DXGI_FORMAT_R32_UINT;
+    return static_cast<int>(indexBuffers.add(std::move(entry)));
+}
+
+void Renderer::deleteBuffer(unsigned handle) {
+    IndexBuffer* entry = indexBuffers.find(handle);
+    if (!entry) return;
+    if (entry->buffer) retiredBuffers.push_back(entry->buffer);
+    indexBuffers.erase(handle);
+}
+
+void Renderer::deleteVertexInputBuffer(unsigned handle) {
+    VertexInput* input = vertexInputs.find(handle);
+    if (!input) return;
+    if (input->buffer) retiredBuffers.push_back(input->buffer);
+    vertexInputs.erase(handle);
 }
 
 void Renderer::sendVerticesToBuffer(unsigned handle, const float* positions, unsigned floatCount) {
-    if (handle >= vertexBuffers.size()) return;
-    CpuCopy<float>& copy = vertexData[handle];
-    const unsigned stride = vertexBufferViews[handle].stride / sizeof(float);
+    VertexInput* input = vertexInputs.find(handle);
+    if (!input) return;
+    CpuCopy<float>& copy = input->copy;
+    const unsigned stride = input->view.stride / sizeof(float);
     if (stride < 3) return;
     // The buffer was sized at creation: further vertices have nowhere to go.
     const unsigned vertices = std::min(floatCount / 3, copy.count / stride);
     for (unsigned v = 0; v < vertices; ++v)
         std::memcpy(&copy.data[v * stride], positions + 3 * v, 3 * sizeof(float));
-    ID3D12Resource* buffer = vertexBuffers[handle];
+    ID3D12Resource* buffer = input->buffer;
     if (!buffer) return;
     void* mapped = nullptr;
     if (SUCCEEDED(buffer->Map(0, nullptr, &mapped)) && mapped) {
@@ -642,20 +656,19 @@ void Renderer::sendVerticesToBuffer(unsigned handle, const float* positions, uns
             std::memcpy(out + v * stride, positions + 3 * v, 3 * sizeof(float));
         buffer->Unmap(0, nullptr);
     }
-    vertexBufferViews[handle].address = buffer->GetGPUVirtualAddress();
 }
 
 void Renderer::sendIndicesToBuffer(unsigned handle, const unsigned short* indices, unsigned indexCount) {
-    if (handle >= indexBuffers.size()) return;
-    CpuCopy<uint32_t>& copy = indexData[handle];
+    IndexBuffer* entry = indexBuffers.find(handle);
+    if (!entry) return;
+    CpuCopy<uint32_t>& copy = entry->copy;
     const unsigned count = std::min(indexCount, copy.count);
     std::copy(indices, indices + count, copy.data.begin());
-    ID3D12Resource* buffer = indexBuffers[handle];
+    ID3D12Resource* buffer = entry->buffer;
     if (!buffer) return;
     void* mapped = nullptr;
     if (SUCCEEDED(buffer->Map(0, nullptr, &mapped)) && mapped) {
         std::memcpy(mapped, copy.data.data(), size_t(count) * sizeof(uint32_t));
         buffer->Unmap(0, nullptr);
     }
-    indexBufferViews[handle].address = buffer->GetGPUVirtualAddress();
 }

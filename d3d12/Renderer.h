@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "HandleTable.h"
+
 // The Direct3D 12 graphics layer of kelmardx. The game calls the same operations as on the
 // OpenGL edition; only this header and its backend differ. No Direct3D header leaks into the
 // game: interfaces are forward-declared and the few Direct3D structures kept here have plain
@@ -77,6 +79,18 @@ public:
         std::vector<T> data;
         unsigned count = 0;
     };
+    // A mesh's vertices or indices: the upload-heap buffer the draws read, its view, and the
+    // CPU copy the rewrites start from.
+    struct VertexInput {
+        ID3D12Resource* buffer = nullptr;
+        VertexBufferView view;
+        CpuCopy<float> copy;
+    };
+    struct IndexBuffer {
+        ID3D12Resource* buffer = nullptr;
+        IndexBufferView view;
+        CpuCopy<uint32_t> copy;
+    };
 
     static constexpr unsigned frameCount = 2;
     static constexpr unsigned descriptorCount = 8192;
@@ -114,16 +128,16 @@ public:
     void* fenceEvent = nullptr;
     uint64_t fenceValue = 0;
     bool uploadPending = false;
-    std::vector<ID3D12Resource*> vertexBuffers;
-    std::vector<VertexBufferView> vertexBufferViews;
-    std::vector<ID3D12Resource*> indexBuffers;
-    std::vector<IndexBufferView> indexBufferViews;
+    // Handles are never reused; a deleted mesh's entry goes, so F4 reloads keep memory flat.
+    HandleTable<VertexInput> vertexInputs;
+    HandleTable<IndexBuffer> indexBuffers;
+    // Buffers of deleted handles: released at the next waitForGpu, since the frame in flight
+    // may still draw from them.
+    std::vector<ID3D12Resource*> retiredBuffers;
     uint32_t frameIndex = 0;
     IDXGISwapChain3* swapChain = nullptr;
     ID3D12Resource* constantBuffer = nullptr;
     unsigned char* constantData = nullptr;
-    std::vector<CpuCopy<float>> vertexData;
-    std::vector<CpuCopy<uint32_t>> indexData;
     std::vector<SlotRange> textureSlots{{0, textureSlotLast}};
     // Views of destroyed textures: free again once the frame in flight has been drawn
     // (waitForGpu), since its commands may still read them.
@@ -193,12 +207,17 @@ public:
     void sendVerticesToBuffer(unsigned handle, const float* positions, unsigned floatCount);
     // Rewrites the indices; indices past the count given at creation are ignored.
     void sendIndicesToBuffer(unsigned handle, const unsigned short* indices, unsigned indexCount);
-    // Buffers live for the whole run and handles are never reused: nothing to release.
-    void deleteBuffer(unsigned) {}
-    void deleteVertexInputBuffer(unsigned) {}
+    // The index buffer or vertex input goes: its handle finds nothing from now on, its GPU
+    // buffer is released once the frame in flight is drawn. Unknown handles are ignored.
+    void deleteBuffer(unsigned handle);
+    void deleteVertexInputBuffer(unsigned handle);
 
     // The texture view `slot` is no longer used: it is given back at the next waitForGpu.
     void retireTextureSlot(uint32_t slot);
+
+    // A buffer of `bytes` bytes in the upload heap, readable by the GPU, written through Map;
+    // null without a device.
+    ID3D12Resource* createUploadBuffer(uint64_t bytes);
 
     // GPU address of descriptor `slot` of cbvSrvHeap.
     uint64_t gpuDescriptor(uint32_t slot) const;
@@ -210,7 +229,6 @@ private:
     uint32_t readbackRowPitch = 0;
     bool captureRecorded = false;
 
-    ID3D12Resource* createUploadBuffer(uint64_t bytes);
     void recordCapture();
     void collectCapture();
     void createSizedTargets(uint32_t width, uint32_t height);

@@ -306,9 +306,9 @@ void Shader::drawIndexed(int indexBuffer, int indexCount) {
     ShaderPipeline& p = *s->pipeline;
     p.indexBuffer = indexBuffer;
     if (!r.commandList || !r.frameListOpen || indexCount <= 0) return;
-    if (p.vertexInput < 0 || size_t(p.vertexInput) >= r.vertexBufferViews.size() || indexBuffer < 0 ||
-        size_t(indexBuffer) >= r.indexBufferViews.size())
-        return;
+    const Renderer::VertexInput* input = r.vertexInputs.find(p.vertexInput);
+    const Renderer::IndexBuffer* indices = r.indexBuffers.find(indexBuffer);
+    if (!input || !indices) return;
     uint32_t slot = 0;
     if (!takeSlot(r.constantSlots, slot)) {
         ++r.droppedDraws;
@@ -316,16 +316,16 @@ void Shader::drawIndexed(int indexBuffer, int indexCount) {
     }
     p.constantSlot = slot;
     D3D12_VERTEX_BUFFER_VIEW vbv;
-    std::memcpy(&vbv, &r.vertexBufferViews[p.vertexInput], sizeof vbv);
+    std::memcpy(&vbv, &input->view, sizeof vbv);
     D3D12_INDEX_BUFFER_VIEW ibv;
-    std::memcpy(&ibv, &r.indexBufferViews[indexBuffer], sizeof ibv);
+    std::memcpy(&ibv, &indices->view, sizeof ibv);
     r.commandList->IASetVertexBuffers(0, 1, &vbv);
     r.commandList->IASetIndexBuffer(&ibv);
     std::memcpy(r.constantData + size_t(slot - Renderer::constantSlotFirst) * Renderer::constantSlotSize,
                 p.constants, Renderer::constantSlotSize);
     r.commandList->SetGraphicsRootDescriptorTable(1, {r.gpuDescriptor(slot)});
     // Never read past the index buffer, whatever count the caller gives.
-    const unsigned available = r.indexBufferViews[indexBuffer].size / sizeof(uint32_t);
+    const unsigned available = indices->view.size / sizeof(uint32_t);
     r.commandList->DrawIndexedInstanced(std::min(unsigned(indexCount), available), 1, 0, 0, 0);
 }
 

@@ -126,21 +126,7 @@ void Texture::loadToGPU() {
     UINT64 rowBytes = 0, total = 0;
     r.device->GetCopyableFootprints(&desc, 0, 1, 0, &footprint, &rows, &rowBytes, &total);
 
-    D3D12_HEAP_PROPERTIES uploadHeap = heap;
-    uploadHeap.Type = D3D12_HEAP_TYPE_UPLOAD;
-    D3D12_RESOURCE_DESC bufferDesc = {};
-    bufferDesc.Dimension = D3D12_RESOURCE_DIMENSION_BUFFER;
-    bufferDesc.Width = total;
-    bufferDesc.Height = 1;
-    bufferDesc.DepthOrArraySize = 1;
-    bufferDesc.MipLevels = 1;
-    bufferDesc.Format = DXGI_FORMAT_UNKNOWN;
-    bufferDesc.SampleDesc.Count = 1;
-    bufferDesc.Layout = D3D12_TEXTURE_LAYOUT_ROW_MAJOR;
-    ID3D12Resource* intermediate = nullptr;
-    r.device->CreateCommittedResource(&uploadHeap, D3D12_HEAP_FLAG_NONE, &bufferDesc,
-                                      D3D12_RESOURCE_STATE_GENERIC_READ, nullptr, __uuidof(ID3D12Resource),
-                                      reinterpret_cast<void**>(&intermediate));
+    ID3D12Resource* intermediate = r.createUploadBuffer(total);
     if (!intermediate) return;
     r.pendingUploads[r.pendingUploadCount++] = intermediate;
 

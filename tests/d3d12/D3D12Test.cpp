@@ -162,21 +162,37 @@ TEST(D3D12Buffers, RewritesKeepTheOtherAttributesAndTheCreatedSizes) {
     r.sendVerticesToBuffer(vertices, moved, 9);
     const float expected[22] = {-1, -2, -3, 10, 11, 20, 21, 22, 30, 31, 32,
                                 -4, -5, -6, 12, 13, 23, 24, 25, 33, 34, 35};
-    const Renderer::CpuCopy<float>& v = r.vertexData[vertices];
+    ASSERT_NE(r.vertexInputs.find(vertices), nullptr);
+    const Renderer::CpuCopy<float>& v = r.vertexInputs.find(vertices)->copy;
     ASSERT_EQ(v.count, 22u);
     for (int i = 0; i < 22; ++i)
         EXPECT_EQ(v.data[i], expected[i]) << "float " << i;
-    EXPECT_EQ(r.vertexBufferViews[vertices].stride, 44u);
+    EXPECT_EQ(r.vertexInputs.find(vertices)->view.stride, 44u);
 
     const unsigned short rewritten[] = {1, 0, 0, 1, 1};
     r.sendIndicesToBuffer(triangles, rewritten, 5);
-    const Renderer::CpuCopy<uint32_t>& ix = r.indexData[triangles];
+    ASSERT_NE(r.indexBuffers.find(triangles), nullptr);
+    const Renderer::CpuCopy<uint32_t>& ix = r.indexBuffers.find(triangles)->copy;
     ASSERT_EQ(ix.count, 3u);
     EXPECT_EQ(ix.data, (std::vector<uint32_t>{1, 0, 0}));
-    EXPECT_EQ(r.indexBufferViews[triangles].size, 12u);
+    EXPECT_EQ(r.indexBuffers.find(triangles)->view.size, 12u);
 
-    r.sendVerticesToBuffer(9999, moved, 9); // unknown handles are ignored
-    r.sendIndicesToBuffer(9999, rewritten, 5);
+    // Deleted and unknown handles are ignored, and a deleted one is never handed out again.
+    r.deleteVertexInputBuffer(vertices);
+    r.deleteBuffer(triangles);
+    r.deleteBuffer(triangles);
+    for (unsigned handle : {unsigned(vertices), 9999u}) {
+        r.sendVerticesToBuffer(handle, moved, 9);
+        r.deleteVertexInputBuffer(handle);
+    }
+    for (unsigned handle : {unsigned(triangles), 9999u}) {
+        r.sendIndicesToBuffer(handle, rewritten, 5);
+        r.deleteBuffer(handle);
+    }
+    EXPECT_EQ(r.vertexInputs.find(vertices), nullptr);
+    EXPECT_EQ(r.indexBuffers.find(triangles), nullptr);
+    EXPECT_GT(r.createVertexInputBuffer(2, components, data, 4), vertices);
+    EXPECT_GT(r.createIndexBuffer(3, indices), triangles);
 }
 
 // A real device and swap chain, one per test program.
@@ -508,18 +524,24 @@ TEST_F(D3D12Render, ViewsOfDestroyedTexturesServeAgainAcrossManyReloads) {
     }
 }
 
-// F4 reloads the level, whose textures are made anew each time: after many reloads in a row
-// (40 here, where 17 used up every view) every texture of the game still has a view, and a
-// view of its own. The reloads come without frames between them, so textures also go while
-// their copies still wait on the upload list.
+// F4 reloads the level, whose textures and meshes are made anew each time: after many reloads
+// in a row (40 here, where 17 used up every view) every texture of the game still has a view,
+// and a view of its own, and the previous levels' mesh buffers are all given back. The reloads
+// come without frames between them, so textures also go while their copies still wait on the
+// upload list.
 TEST_F(D3D12Render, ManyLevelReloadsLeaveEveryTextureAViewOfItsOwn) {
     auto game = std::make_unique<Kelmar>();
     game->onResize(1280, 720);
     ASSERT_TRUE(game->init());
+    Renderer& r = Renderer::renderer;
+    size_t buffersAfterFirst = 0;
     for (int reload = 0; reload < 40; ++reload) {
         game->reset(); // what F4 does
-        Renderer::renderer.waitForGpu();
+        r.waitForGpu();
+        if (reload == 0) buffersAfterFirst = r.vertexInputs.size() + r.indexBuffers.size();
     }
+    EXPECT_EQ(r.vertexInputs.size() + r.indexBuffers.size(), buffersAfterFirst);
+    EXPECT_TRUE(r.retiredBuffers.empty());
     ASSERT_GT(game->levelTextureCount, 0u);
     std::vector<const Texture*> textures = {&game->waterTexture, &game->wallTexture, &game->cliffTexture,
                                             &game->seaweedTexture};
