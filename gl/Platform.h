@@ -39,4 +39,8 @@ struct PlayerRequests {
 // out): F12 and M become requests, F11 and Alt+Enter switch `window` between its framed size
 // and borderless full screen on its monitor. True when the message was one of them.
 bool platformPlayerKey(HWND window, UINT message, WPARAM key, LPARAM flags, PlayerRequests& requests);
+
+// The InputKey of a key message's virtual key and flags (WM_KEYDOWN, WM_KEYUP and their WM_SYS
+// forms), mapped as platformKeyDown reads them (left Control only); false for any other key.
+bool platformMessageKey(WPARAM key, LPARAM flags, InputKey& inputKey);
 #endif

@@ -26,13 +26,29 @@ FrameTimer platformFrameTimer() {
     return timer;
 }
 
+namespace {
+// The virtual key of each InputKey, in the order of the enum.
+constexpr int virtualKeys[inputKeyCount] = {VK_SPACE, VK_LCONTROL, VK_F1,    VK_F2, VK_F3,
+                                            VK_F4,    VK_LEFT,     VK_RIGHT, VK_UP, VK_DOWN};
+} // namespace
+
 // The high bit of the asynchronous key state: down at this moment.
 bool platformKeyDown(InputKey key) {
-    static constexpr int virtualKeys[inputKeyCount] = {VK_SPACE, VK_LCONTROL, VK_F1,    VK_F2, VK_F3,
-                                                       VK_F4,    VK_LEFT,     VK_RIGHT, VK_UP, VK_DOWN};
     const int index = static_cast<int>(key);
     if (index < 0 || index >= inputKeyCount) return false;
     return (GetAsyncKeyState(virtualKeys[index]) & 0x8000) != 0;
+}
+
+bool platformMessageKey(WPARAM key, LPARAM flags, InputKey& inputKey) {
+    // Key messages name both Control keys VK_CONTROL; the right one carries the extended-key
+    // flag (bit 24).
+    if (key == VK_CONTROL) key = (flags & (1L << 24)) != 0 ? VK_RCONTROL : VK_LCONTROL;
+    for (int i = 0; i < inputKeyCount; ++i)
+        if (static_cast<WPARAM>(virtualKeys[i]) == key) {
+            inputKey = static_cast<InputKey>(i);
+            return true;
+        }
+    return false;
 }
 
 namespace {

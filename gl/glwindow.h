@@ -81,7 +81,8 @@ public:
 #else
     GLWindow() = default;
 #endif
-    // Releases the context; the SDL window is deleted, a Win32 window is left to the system.
+    // Releases the context; the SDL window is deleted, a Win32 window is left to the system
+    // (its messages no longer reach this object).
     ~GLWindow();
     GLWindow(const GLWindow&) = delete;
     GLWindow& operator=(const GLWindow&) = delete;

@@ -16,7 +16,16 @@
 
 namespace {
 constexpr const char* className = "GLClass";
+
+// A key of the pad going down or up between two polls, so that a tap shorter than a frame
+// still reaches the input manager's key edges. Auto-repeats (bit 30: already down) are not
+// events.
+void recordKeyMessage(WPARAM key, LPARAM flags, bool down) {
+    if (down && (flags & (1L << 30)) != 0) return;
+    InputKey inputKey;
+    if (platformMessageKey(key, flags, inputKey)) inputManager.recordKeyEvent(inputKey, down);
 }
+} // namespace
 
 // Looked up while the window is created; null when the driver does not offer it.
 PFNWGLCREATECONTEXTATTRIBSARBPROC wglCreateContextAttribsARB = nullptr;
@@ -35,6 +44,9 @@ void* glProcAddress(const char* name) {
 
 GLWindow::~GLWindow() {
     releaseContext();
+    // The window itself is left to the system (under Wine without a window manager destroying
+    // it costs 2 s), but no message may reach this object once it is gone.
+    if (hWnd) SetWindowLongPtrA(hWnd, GWLP_USERDATA, 0);
 }
 
 bool GLWindow::create(int width, int height, int bitsPerPixel, bool fullscreenRequested) {
@@ -54,7 +66,8 @@ bool GLWindow::create(int width, int height, int bitsPerPixel, bool fullscreenRe
     windowClass.lpszMenuName = nullptr;
     windowClass.lpszClassName = className;
     windowClass.hIconSm = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_WINLOGO));
-    if (!RegisterClassExA(&windowClass)) return false;
+    // A program may open its window again (the class stays registered until it ends).
+    if (!RegisterClassExA(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
 
     if (fullscreen) {
         DEVMODEA mode = {};
@@ -79,9 +92,10 @@ bool GLWindow::create(int width, int height, int bitsPerPixel, bool fullscreenRe
     AdjustWindowRectEx(&windowRect, style, FALSE, extendedStyle);
 
     // The creation message makes the rendering context (WndProc).
-    hWnd = CreateWindowExA(0, className, title, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                           CW_USEDEFAULT, windowRect.right - windowRect.left,
-                           windowRect.bottom - windowRect.top, nullptr, nullptr, hInstance, this);
+    hWnd = CreateWindowExA(0, className, windowTitle ? windowTitle : title,
+                           style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                           windowRect.right - windowRect.left, windowRect.bottom - windowRect.top, nullptr,
+                           nullptr, hInstance, this);
     if (!hWnd) return false;
     // With no context at all nothing could be drawn: report it as a failed creation.
     if (!hRC) return false;
@@ -180,8 +194,9 @@ LRESULT GLWindow::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_DESTROY:
     case WM_CLOSE:
     case WM_QUIT:
-        // A close request does not destroy the window: it only ends the loop.
-        releaseContext();
+        // A close request does not destroy the window: it only ends the loop. A program that
+        // frees its GPU objects after the loop keeps the context until the window object goes.
+        if (!keepContextOnClose) releaseContext();
         running = false;
         PostQuitMessage(0);
         return 0;
@@ -191,7 +206,12 @@ LRESULT GLWindow::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         if (message == WM_KEYDOWN && wParam == VK_ESCAPE) active = !active;
+        recordKeyMessage(wParam, lParam, true);
         if (platformPlayerKey(window, message, wParam, lParam, requests)) return 0;
+        break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        recordKeyMessage(wParam, lParam, false);
         break;
     case WM_SYSCHAR:
         // Alt+Enter switched full screen; the system would beep for a menu it does not find.

@@ -1,0 +1,198 @@
+// The shell's options in the Win32 + WGL window, under a real window and context (Wine): the
+// title and client size reach the window, clear() uses the clear colour, the key messages give
+// the input manager its edges, and closing keeps the context for beforeContextRelease. Keys go
+// in through SendInput, the way the system delivers typed keys.
+#include <windows.h>
+
+#include <GL/gl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "ClientWindowEventHandler.h"
+#include "InputManager.h"
+#include "Renderer.h"
+#include "Shell.h"
+
+namespace {
+
+constexpr const char* testTitle = "Kelmar WGL shell check";
+
+// The key edges and held state of one poll, one bit per InputKey.
+struct KeyPoll {
+    unsigned pressed = 0, released = 0, held = 0;
+};
+
+unsigned bit(InputKey key) {
+    return 1u << static_cast<int>(key);
+}
+
+// Polls the input each frame, as programs do, and clears the frame.
+struct PollingApp : ClientWindowEventHandler {
+    std::vector<KeyPoll> polls;
+
+    PollingApp() { app = this; }
+    bool init() { return true; }
+    void onResize(int, int) {}
+    void prepare(float) {
+        inputManager.pollAll();
+        KeyPoll poll;
+        for (int i = 0; i < inputKeyCount; ++i) {
+            const InputKey key = static_cast<InputKey>(i);
+            if (inputManager.keyPressed(key)) poll.pressed |= bit(key);
+            if (inputManager.keyReleased(key)) poll.released |= bit(key);
+            if (inputManager.keyHeld(key)) poll.held |= bit(key);
+        }
+        polls.push_back(poll);
+    }
+    void render() { Renderer::renderer.clear(); }
+};
+
+void sendKey(WORD key, bool down, bool extended = false) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = (down ? 0 : KEYEVENTF_KEYUP) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
+    SendInput(1, &input, sizeof(input));
+}
+
+void tap(WORD key, bool extended = false) {
+    sendKey(key, true, extended);
+    sendKey(key, false, extended);
+}
+
+// The close request the system sends when the user closes the window.
+void closeTheWindow() {
+    PostMessageA(FindWindowA(nullptr, testTitle), WM_CLOSE, 0, 0);
+}
+
+// Runs the shell on a 320 x 200 window titled testTitle with a blue-grey clear colour, calling
+// `afterFrame(frame)` after each frame (true: close the window now) and
+// `beforeRelease` (if any) before the context goes. Gives up after 120 frames.
+struct ShellRun {
+    PollingApp app;
+    int exitCode = -1;
+    bool closedByTheWindow = true;
+
+    void run(const std::function<bool(unsigned)>& afterFrame, std::function<void()> beforeRelease = {}) {
+        ShellOptions options;
+        options.title = testTitle;
+        options.width = 320;
+        options.height = 200;
+        options.clearColor[0] = 0.2f;
+        options.clearColor[1] = 0.4f;
+        options.clearColor[2] = 0.6f;
+        options.fixedStep = 1.0f / 60.0f;
+        options.showError = [](const char* text) { ADD_FAILURE() << text; };
+        options.afterFrame = [&](unsigned frame) {
+            if (afterFrame(frame)) closeTheWindow();
+            if (frame < 120) return true;
+            closedByTheWindow = false;
+            return false;
+        };
+        options.beforeContextRelease = std::move(beforeRelease);
+        exitCode = runShell(app, options);
+    }
+};
+
+TEST(ShellWin32, TheWindowHasTheTitleClientSizeAndClearColourAsked) {
+    ShellRun shell;
+    HWND window = nullptr;
+    char text[64] = {}, className[64] = {};
+    RECT client = {};
+    uint8_t pixel[4] = {};
+    shell.run([&](unsigned) {
+        window = FindWindowA(nullptr, testTitle);
+        if (window) {
+            GetWindowTextA(window, text, sizeof(text));
+            GetClassNameA(window, className, sizeof(className));
+            GetClientRect(window, &client);
+        }
+        glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        return true;
+    });
+    EXPECT_EQ(shell.exitCode, 0);
+    EXPECT_TRUE(shell.closedByTheWindow);
+    ASSERT_NE(window, nullptr) << "no window titled \"" << testTitle << "\"";
+    EXPECT_STREQ(text, testTitle);
+    EXPECT_STREQ(className, "GLClass");
+    EXPECT_EQ(client.right - client.left, 320);
+    EXPECT_EQ(client.bottom - client.top, 200);
+    EXPECT_NEAR(pixel[0], 51, 1);
+    EXPECT_NEAR(pixel[1], 102, 1);
+    EXPECT_NEAR(pixel[2], 153, 1);
+}
+
+// Keys sent after one frame's poll and seen at the next.
+TEST(ShellWin32, KeyMessagesGiveTheEdgesOfTapsHoldsAndNoRepeats) {
+    ShellRun shell;
+    // frame -> the keys sent after it; the poll of the next frame checks them.
+    const std::map<unsigned, std::function<void()>> script = {
+        // Taps shorter than a frame: Space, left Control, F4, and arrows (extended keys).
+        {1,
+         [] {
+             tap(VK_SPACE);
+             tap(VK_LCONTROL);
+             tap(VK_F4);
+             tap(VK_LEFT, true);
+             tap(VK_DOWN, true);
+         }},
+        // Keys the pad does not read: right Control is not left Control.
+        {3,
+         [] {
+             tap(VK_RCONTROL, true);
+             tap('A');
+         }},
+        // Up held over three polls, with an auto-repeat in the middle.
+        {5, [] { sendKey(VK_UP, true, true); }},
+        {6, [] { sendKey(VK_UP, true, true); }},
+        {7, [] { sendKey(VK_UP, false, true); }},
+    };
+    shell.run([&](unsigned frame) {
+        if (auto step = script.find(frame); step != script.end()) step->second();
+        return frame == 9;
+    });
+    EXPECT_EQ(shell.exitCode, 0);
+    EXPECT_TRUE(shell.closedByTheWindow);
+    ASSERT_GE(shell.app.polls.size(), 10u);
+    const auto& polls = shell.app.polls;
+    const unsigned taps = bit(InputKey::Space) | bit(InputKey::LeftControl) | bit(InputKey::F4) |
+                          bit(InputKey::Left) | bit(InputKey::Down);
+    const unsigned up = bit(InputKey::Up);
+    struct Expected {
+        unsigned poll, pressed, released, held;
+    };
+    const Expected expected[] = {
+        {1, 0, 0, 0},   {2, taps, taps, 0}, {3, 0, 0, 0},  {4, 0, 0, 0},
+        {6, up, 0, up}, {7, 0, 0, up},      {8, 0, up, 0}, {9, 0, 0, 0},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE("poll " + std::to_string(e.poll));
+        EXPECT_EQ(polls[e.poll].pressed, e.pressed);
+        EXPECT_EQ(polls[e.poll].released, e.released);
+        EXPECT_EQ(polls[e.poll].held, e.held);
+    }
+}
+
+TEST(ShellWin32, ClosingKeepsTheContextForBeforeContextRelease) {
+    ShellRun shell;
+    bool called = false, contextCurrent = false, glAnswers = false;
+    shell.run([](unsigned frame) { return frame == 1; },
+              [&] {
+                  called = true;
+                  contextCurrent = wglGetCurrentContext() != nullptr;
+                  glAnswers = glGetString(GL_VERSION) != nullptr;
+              });
+    EXPECT_EQ(shell.exitCode, 0);
+    EXPECT_TRUE(shell.closedByTheWindow);
+    EXPECT_TRUE(called);
+    EXPECT_TRUE(contextCurrent);
+    EXPECT_TRUE(glAnswers);
+}
+
+} // namespace
