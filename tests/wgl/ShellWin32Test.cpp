@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "ClientWindowEventHandler.h"
@@ -19,8 +20,6 @@
 #include "Shell.h"
 
 namespace {
-
-constexpr const char* testTitle = "Kelmar WGL shell check";
 
 // The key edges and held state of one poll, one bit per InputKey.
 struct KeyPoll {
@@ -66,22 +65,20 @@ void tap(WORD key, bool extended = false) {
     sendKey(key, false, extended);
 }
 
-// The close request the system sends when the user closes the window.
-void closeTheWindow() {
-    PostMessageA(FindWindowA(nullptr, testTitle), WM_CLOSE, 0, 0);
-}
-
-// Runs the shell on a 320 x 200 window titled testTitle with a blue-grey clear colour, calling
-// `afterFrame(frame)` after each frame (true: close the window now) and
-// `beforeRelease` (if any) before the context goes. Gives up after 120 frames.
+// Runs the shell on a 320 x 200 window with a blue-grey clear colour, calling
+// `afterFrame(frame)` after each frame (true: close the window now, as the system does when
+// the user closes it) and `beforeRelease` (if any) before the context goes. Gives up after 120
+// frames. A window of an earlier run stays until the process ends: each run has its own title.
 struct ShellRun {
+    static inline int runs = 0;
+    std::string title = "Kelmar WGL shell check " + std::to_string(++runs);
     PollingApp app;
     int exitCode = -1;
     bool closedByTheWindow = true;
 
     void run(const std::function<bool(unsigned)>& afterFrame, std::function<void()> beforeRelease = {}) {
         ShellOptions options;
-        options.title = testTitle;
+        options.title = title.c_str();
         options.width = 320;
         options.height = 200;
         options.clearColor[0] = 0.2f;
@@ -90,7 +87,7 @@ struct ShellRun {
         options.fixedStep = 1.0f / 60.0f;
         options.showError = [](const char* text) { ADD_FAILURE() << text; };
         options.afterFrame = [&](unsigned frame) {
-            if (afterFrame(frame)) closeTheWindow();
+            if (afterFrame(frame)) PostMessageA(FindWindowA(nullptr, title.c_str()), WM_CLOSE, 0, 0);
             if (frame < 120) return true;
             closedByTheWindow = false;
             return false;
@@ -107,7 +104,7 @@ TEST(ShellWin32, TheWindowHasTheTitleClientSizeAndClearColourAsked) {
     RECT client = {};
     uint8_t pixel[4] = {};
     shell.run([&](unsigned) {
-        window = FindWindowA(nullptr, testTitle);
+        window = FindWindowA(nullptr, shell.title.c_str());
         if (window) {
             GetWindowTextA(window, text, sizeof(text));
             GetClassNameA(window, className, sizeof(className));
@@ -118,8 +115,8 @@ TEST(ShellWin32, TheWindowHasTheTitleClientSizeAndClearColourAsked) {
     });
     EXPECT_EQ(shell.exitCode, 0);
     EXPECT_TRUE(shell.closedByTheWindow);
-    ASSERT_NE(window, nullptr) << "no window titled \"" << testTitle << "\"";
-    EXPECT_STREQ(text, testTitle);
+    ASSERT_NE(window, nullptr) << "no window titled \"" << shell.title << "\"";
+    EXPECT_EQ(text, shell.title);
     EXPECT_STREQ(className, "GLClass");
     EXPECT_EQ(client.right - client.left, 320);
     EXPECT_EQ(client.bottom - client.top, 200);
