@@ -3,6 +3,7 @@
 #include "Diagnostics.h"
 #include "InputManager.h"
 #include "Platform.h"
+#include "Win32WindowInput.h"
 
 bool DX12Window::create() {
     WNDCLASSEXW wc = {};
@@ -58,15 +59,9 @@ LRESULT CALLBACK DX12Window::StaticWndProc(HWND hWnd, UINT message, WPARAM wPara
     return DefWindowProcW(hWnd, message, wParam, lParam);
 }
 
-void DX12Window::updateMouse(LPARAM lParam) {
-    RECT client;
-    GetClientRect(hWnd, &client);
-    mouseX = static_cast<uint16_t>(LOWORD(lParam));
-    mouseY = static_cast<uint16_t>(client.bottom + 1 - HIWORD(lParam));
-    inputManager.pending.mousePosition = vec2f(static_cast<float>(mouseX), static_cast<float>(mouseY));
-}
-
 LRESULT DX12Window::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (handleInputMessage(window, message, wParam, lParam, {eventHandler, active, mouseX, mouseY, requests}))
+        return 0;
     switch (message) {
     case WM_CREATE:
         running = true;
@@ -77,40 +72,6 @@ LRESULT DX12Window::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         running = false;
         PostQuitMessage(0);
         return 0;
-    case WM_SIZE:
-        if (eventHandler) eventHandler->onResize(LOWORD(lParam), HIWORD(lParam));
-        break;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        if (message == WM_KEYDOWN && wParam == VK_ESCAPE) active = !active;
-        if (platformPlayerKey(window, message, wParam, lParam, requests)) return 0;
-        break;
-    case WM_SYSCHAR:
-        // Alt+Enter switched full screen; the system would beep for a menu it does not find.
-        if (wParam == VK_RETURN) return 0;
-        break;
-    case WM_MOUSEMOVE:
-        updateMouse(lParam);
-        break;
-    case WM_LBUTTONDOWN: {
-        updateMouse(lParam);
-        inputManager.pending.mouseLeft = true;
-        SetCapture(window);
-        diagnosticLine(DiagnosticStream::out, std::to_string(static_cast<unsigned>(mouseX)) + " " +
-                                                  std::to_string(static_cast<unsigned>(mouseY)));
-        // The cursor stays inside the client area while the button is held.
-        RECT clip;
-        GetClientRect(window, &clip);
-        MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&clip), 2);
-        ClipCursor(&clip);
-        break;
-    }
-    case WM_LBUTTONUP:
-        updateMouse(lParam);
-        inputManager.pending.mouseLeft = false;
-        ReleaseCapture();
-        ClipCursor(nullptr);
-        break;
     default:
         break;
     }

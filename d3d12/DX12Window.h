@@ -44,7 +44,4 @@ public:
 
     static LRESULT CALLBACK StaticWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-private:
-    void updateMouse(LPARAM lParam);
 };

@@ -128,9 +128,7 @@ private:
 #endif
 
     void releaseContext();
-#ifdef _WIN32
-    void updateMouse(LPARAM lParam);
-#else
+#ifndef _WIN32
     void updateMouse(int x, int y);
 #endif
 };

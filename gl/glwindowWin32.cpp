@@ -13,18 +13,10 @@
 #include "GLExtensions.h"
 #include "InputManager.h"
 #include "Platform.h"
+#include "Win32WindowInput.h"
 
 namespace {
 constexpr const char* className = "GLClass";
-
-// A key of the pad going down or up between two polls, so that a tap shorter than a frame
-// still reaches the input manager's key edges. Auto-repeats (bit 30: already down) are not
-// events.
-void recordKeyMessage(WPARAM key, LPARAM flags, bool down) {
-    if (down && (flags & (1L << 30)) != 0) return;
-    InputKey inputKey;
-    if (platformMessageKey(key, flags, inputKey)) inputManager.recordKeyEvent(inputKey, down);
-}
 } // namespace
 
 // Looked up while the window is created; null when the driver does not offer it.
@@ -157,15 +149,9 @@ LRESULT CALLBACK GLWindow::StaticWndProc(HWND hWnd, UINT message, WPARAM wParam,
     return window->WndProc(hWnd, message, wParam, lParam);
 }
 
-void GLWindow::updateMouse(LPARAM lParam) {
-    RECT client;
-    GetClientRect(hWnd, &client);
-    mouseX = static_cast<uint16_t>(LOWORD(lParam));
-    mouseY = static_cast<uint16_t>(client.bottom + 1 - HIWORD(lParam));
-    inputManager.pending.mousePosition = vec2f(static_cast<float>(mouseX), static_cast<float>(mouseY));
-}
-
 LRESULT GLWindow::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (handleInputMessage(window, message, wParam, lParam, {eventHandler, active, mouseX, mouseY, requests}))
+        return 0;
     switch (message) {
     case WM_CREATE: {
         hWnd = window;
@@ -200,49 +186,6 @@ LRESULT GLWindow::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         running = false;
         PostQuitMessage(0);
         return 0;
-    case WM_SIZE:
-        if (eventHandler) eventHandler->onResize(LOWORD(lParam), HIWORD(lParam));
-        break;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        if (message == WM_KEYDOWN && wParam == VK_ESCAPE) active = !active;
-        recordKeyMessage(wParam, lParam, true);
-        if (platformPlayerKey(window, message, wParam, lParam, requests)) return 0;
-        break;
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-        recordKeyMessage(wParam, lParam, false);
-        break;
-    case WM_SYSCHAR:
-        // Alt+Enter switched full screen; the system would beep for a menu it does not find.
-        if (wParam == VK_RETURN) return 0;
-        break;
-    case WM_MOUSEMOVE:
-        updateMouse(lParam);
-        break;
-    case WM_LBUTTONDOWN: {
-        SetCapture(window);
-        updateMouse(lParam);
-        inputManager.pending.mouseLeft = true;
-        diagnosticLine(DiagnosticStream::out,
-                       std::to_string(static_cast<unsigned>(mouseX)) + " " +
-                           std::to_string(static_cast<unsigned>(mouseY)),
-                       DiagnosticFlush::yes);
-        // The cursor stays inside the client area while the button is held.
-        RECT client;
-        GetClientRect(window, &client);
-        POINT corners[2] = {{client.left, client.top}, {client.right + 1, client.bottom + 1}};
-        ClientToScreen(window, &corners[0]);
-        ClientToScreen(window, &corners[1]);
-        RECT clip = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-        ClipCursor(&clip);
-        break;
-    }
-    case WM_LBUTTONUP:
-        inputManager.pending.mouseLeft = false;
-        ClipCursor(nullptr);
-        ReleaseCapture();
-        break;
     default:
         break;
     }
