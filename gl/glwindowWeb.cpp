@@ -165,10 +165,12 @@ void GLWindow::destroy() {}
 // The page has no event queue to drain: key and pointer events arrive between frames through
 // the callbacks. The canvas's size on the page is looked at here, once per pass: a browser
 // window resized, a page zoomed or moved to a screen of another density all change it, and no
-// single event reports them all. The gamepad is read here too, as the Gamepad API expects.
+// single event reports them all. A paused game draws nothing, and a resized canvas loses its
+// picture, so the size waits for the game to run again (the page stretches the picture on show
+// until then). The gamepad is read here too, as the Gamepad API expects.
 void GLWindow::processEvents() {
     const DrawingSize size = wantedDrawingSize(*this);
-    if (size.width != clientWidth || size.height != clientHeight) {
+    if (active && (size.width != clientWidth || size.height != clientHeight)) {
         emscripten_set_canvas_element_size(canvas, size.width, size.height);
         clientWidth = size.width;
         clientHeight = size.height;

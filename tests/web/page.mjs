@@ -147,14 +147,23 @@ async function live(wait) {
   // buffer is capped at the pixels of 2560 x 1440, same shape.
   const sizes = [['1280x720@1', [1280, 720]], ['900x900@2', [1800, 1800]], ['1200x450@1.5', [1800, 675]],
                  ['1600x900@3', [2560, 1440]], ['1280x720@1', [1280, 720]]];
-  for (const [page, [width, height]] of sizes) {
-    await viewport(page);
-    const frames = (await value('window.kelmarFrameTimes.length')) + 2;
-    await wait(`window.kelmarFrameTimes.length >= ${frames}`, `frames at ${page}`, 60);
+  const expectSize = async (page, width, height, when = '') => {
+    const passes = (await value('window.kelmarFrameTimes.length')) + 2;
+    await wait(`window.kelmarFrameTimes.length >= ${passes}`, `passes at ${page}`, 60);
     const canvas = await value("[document.getElementById('canvas').width, document.getElementById('canvas').height]");
     const view = await value('Module.kelmarView && [Module.kelmarView.width, Module.kelmarView.height]');
-    console.log(`size: page ${page}: canvas ${canvas.join(' x ')}, the game's viewport ${view && view.join(' x ')}`);
-    check(canvas[0] === width && canvas[1] === height, `page ${page}: canvas ${canvas}, expected ${width} x ${height}`);
-    check(view && view[0] === width && view[1] === height, `page ${page}: the game draws into ${view}, expected ${width} x ${height}`);
+    console.log(`size: page ${page}${when}: canvas ${canvas.join(' x ')}, the game's viewport ${view && view.join(' x ')}`);
+    check(canvas[0] === width && canvas[1] === height, `page ${page}${when}: canvas ${canvas}, expected ${width} x ${height}`);
+    check(view && view[0] === width && view[1] === height, `page ${page}${when}: the game draws into ${view}, expected ${width} x ${height}`);
+  };
+  for (const [page, [width, height]] of sizes) {
+    await viewport(page);
+    await expectSize(page, width, height);
   }
+  // Paused (Escape), the canvas keeps its picture and size; the size follows once the game runs.
+  await press(wait, 'Escape', 'Escape', 27);
+  await viewport('900x900@2');
+  await expectSize('900x900@2', 1280, 720, ' while paused');
+  await press(wait, 'Escape', 'Escape', 27);
+  await expectSize('900x900@2', 1800, 1800, ' after the pause');
 }
