@@ -25,7 +25,7 @@ std::vector<float> block;
 
 // clang-format off
 EM_JS(void, pageAudioPrepare, (int frames, int channels), {
-    const audio = {context: null, frames: 0, peaks: [], started: null};
+    const audio = {context: null, frames: 0, peaks: [], start: null};
     const start = () => {
         if (!audio.context) {
             const Context = window.AudioContext || window.webkitAudioContext;
@@ -55,25 +55,25 @@ EM_JS(void, pageAudioPrepare, (int frames, int channels), {
         }
         if (audio.context.state === "suspended") audio.context.resume();
     };
-    audio.started = start;
+    audio.start = start;
     for (const type of ["keydown", "mousedown", "touchend"]) window.addEventListener(type, start, true);
-    // What the page"s tests read: the context (null until the first gesture), the frames mixed so
+    // What the page's tests read: the context (null until the first gesture), the frames mixed so
     // far and the loudest sample of each of the last 600 blocks, oldest first.
     window.kelmarAudio = {
         get context() { return audio.context; },
         get frames() { return audio.frames; },
         get peaks() { return audio.peaks.slice(); },
     };
-    Module.kelmarAudio = audio;
+    Module.kelmarPageAudio = audio;
 });
 
 EM_JS(void, pageAudioStop, (), {
-    const audio = Module.kelmarAudio;
+    const audio = Module.kelmarPageAudio;
     if (!audio) return;
-    for (const type of ["keydown", "mousedown", "touchend"]) window.removeEventListener(type, audio.started, true);
+    for (const type of ["keydown", "mousedown", "touchend"]) window.removeEventListener(type, audio.start, true);
     if (audio.node) audio.node.disconnect();
     if (audio.context) audio.context.close();
-    Module.kelmarAudio = null;
+    Module.kelmarPageAudio = null;
 });
 // clang-format on
 

@@ -50,8 +50,9 @@ DrawingSize wantedDrawingSize(const GLWindow& window) {
     emscripten_get_element_css_size(canvas, &cssWidth, &cssHeight);
     // Not laid out (hidden, or the page not shown yet): keep the size it has.
     if (cssWidth < 1 || cssHeight < 1) return {window.clientWidth, window.clientHeight};
-    const double ratio = emscripten_get_device_pixel_ratio();
-    double width = cssWidth * (ratio > 0 ? ratio : 1), height = cssHeight * (ratio > 0 ? ratio : 1);
+    double ratio = emscripten_get_device_pixel_ratio();
+    if (!(ratio > 0)) ratio = 1;
+    const double width = cssWidth * ratio, height = cssHeight * ratio;
     const double scale = std::min(1.0, std::sqrt(mostPixels / (width * height)));
     return {std::max(1, static_cast<int>(std::lround(width * scale))),
             std::max(1, static_cast<int>(std::lround(height * scale)))};
