@@ -7,7 +7,8 @@ class Mixer;
 // The audio engine the shell starts after the game is ready and stops after the frame loop.
 // The device runs its own thread; with no mixer it outputs silence, with one it plays what
 // the mixer produces (SDL audio pulls it in its callback, WinMM from a thread of the engine's
-// own). A device that cannot be opened is not an error for the game (init returns
+// own; in the web page, Web Audio pulls it on the page's thread once the player's first key
+// press or click has let the page start its sound). A device that cannot be opened is not an error for the game (init returns
 // non-zero, nothing else changes). The device comes from the platform layer linked into the
 // program.
 class AudioEngine {

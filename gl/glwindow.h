@@ -18,7 +18,8 @@ union SDL_Event;
 
 // The program's one window with its OpenGL context: on SDL2 (glwindow.cpp), or on Win32 and
 // WGL (glwindowWin32.cpp) in the Windows build, or the page's canvas with a WebGL 2 context
-// (glwindowWeb.cpp, `context` holding its handle) in the web build. create() opens a 1280 x 720
+// (glwindowWeb.cpp, `context` holding its handle, the drawing buffer following the canvas's
+// size on the page at each processEvents) in the web build. create() opens a 1280 x 720
 // (client) window titled "Velmo 7 Orlen & Tamsin" with a double-buffered RGBA context of 32
 // colour and 16 depth bits: OpenGL 3.0 when the driver grants it, otherwise the legacy 2.1
 // context after the line "OpenGL 3.0 is not supported, falling back to GL 2.1" on standard
@@ -111,6 +112,8 @@ public:
     // The gamepad's keys as last sampled (indexed by InputKey), and its Start button.
     bool padHeld[16] = {};
     bool padStartHeld = false;
+    // The viewport's size last told to the page.
+    int shownView[2] = {0, 0};
 #else
     // The handling of one event (processEvents feeds every queued event through it).
     void handleEvent(const SDL_Event& event);

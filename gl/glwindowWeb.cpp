@@ -1,14 +1,19 @@
 // OpenGL edition only: needs Emscripten and WebGL. The window of the web edition: the page's
 // canvas (#canvas) with a WebGL 2 context, the page's keyboard and focus, the pointer on the
-// canvas and the first gamepad of the Gamepad API.
+// canvas and the first gamepad of the Gamepad API. The canvas's drawing buffer follows its size
+// on the page, like a desktop window's client area.
 #include "glwindow.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "Diagnostics.h"
+#include "GLExtensions.h"
 #include "InputManager.h"
 #include "Platform.h"
 #include "PlatformWeb.h"
@@ -31,6 +36,28 @@ static_assert(inputKeyCount <= sizeof(GLWindow::padHeld), "a held flag per Input
 constexpr int padStart = 9;
 constexpr double stickDeadZone = 0.5;
 
+// The drawing buffer is the canvas's size on the page in device pixels, scaled down (keeping its
+// shape) to at most the pixels of 2560 x 1440: a large high-density screen would otherwise ask
+// for four times that, slower to draw than it is sharper to see.
+constexpr double mostPixels = 2560.0 * 1440.0;
+
+struct DrawingSize {
+    int width, height;
+};
+
+DrawingSize wantedDrawingSize(const GLWindow& window) {
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size(canvas, &cssWidth, &cssHeight);
+    // Not laid out (hidden, or the page not shown yet): keep the size it has.
+    if (cssWidth < 1 || cssHeight < 1) return {window.clientWidth, window.clientHeight};
+    double ratio = emscripten_get_device_pixel_ratio();
+    if (!(ratio > 0)) ratio = 1;
+    const double width = cssWidth * ratio, height = cssHeight * ratio;
+    const double scale = std::min(1.0, std::sqrt(mostPixels / (width * height)));
+    return {std::max(1, static_cast<int>(std::lround(width * scale))),
+            std::max(1, static_cast<int>(std::lround(height * scale)))};
+}
+
 int keyIndex(const char* code) {
     for (int i = 0; i < inputKeyCount; ++i)
         if (std::strcmp(keyCodes[i], code) == 0) return i;
@@ -43,6 +70,11 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* data) {
     if (std::strcmp(event->code, "Escape") == 0) {
         // Repeats included, as on the desktop.
         if (down) window->active = !window->active;
+        return EM_TRUE;
+    }
+    // The letter M of the player's layout, as on the desktop; repeats are no new request.
+    if (std::strcmp(event->key, "m") == 0 || std::strcmp(event->key, "M") == 0) {
+        if (down && !event->repeat) window->requests.mute = true;
         return EM_TRUE;
     }
     const int index = keyIndex(event->code);
@@ -121,7 +153,8 @@ bool GLWindow::create(int width, int height, int /*bitsPerPixel*/, bool /*fullsc
     // A release outside the canvas still ends the drag.
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onMouse);
 
-    // The drawing buffer keeps the requested size; the page scales the canvas to fit.
+    // The requested size first, as a desktop window opens; the first pass gives the canvas its
+    // size on the page.
     if (eventHandler) eventHandler->onResize(clientWidth, clientHeight);
     inputManager.pending.mouseLeft = false;
     if (!inputManager.keyDown) inputManager.keyDown = platformKeyDown;
@@ -131,8 +164,19 @@ bool GLWindow::create(int width, int height, int /*bitsPerPixel*/, bool /*fullsc
 void GLWindow::destroy() {}
 
 // The page has no event queue to drain: key and pointer events arrive between frames through
-// the callbacks. The gamepad is read here, once per pass, as the Gamepad API expects.
+// the callbacks. The canvas's size on the page is looked at here, once per pass: a browser
+// window resized, a page zoomed or moved to a screen of another density all change it, and no
+// single event reports them all. A paused game draws nothing, and a resized canvas loses its
+// picture, so the size waits for the game to run again (the page stretches the picture on show
+// until then). The gamepad is read here too, as the Gamepad API expects.
 void GLWindow::processEvents() {
+    const DrawingSize size = wantedDrawingSize(*this);
+    if (active && (size.width != clientWidth || size.height != clientHeight)) {
+        emscripten_set_canvas_element_size(canvas, size.width, size.height);
+        clientWidth = size.width;
+        clientHeight = size.height;
+        if (eventHandler) eventHandler->onResize(clientWidth, clientHeight);
+    }
     if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS || emscripten_get_num_gamepads() < 1)
         return;
     EmscriptenGamepadEvent pad;
@@ -157,8 +201,22 @@ void GLWindow::processEvents() {
     padStartHeld = button(padStart);
 }
 
-// The browser shows the frame when the pass returns to it.
-void GLWindow::swapBuffers() {}
+// The browser shows the frame when the pass returns to it. The viewport the frame was drawn in
+// goes to the page (Module.kelmarView, read by the tests) whenever it changes.
+void GLWindow::swapBuffers() {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[2] == shownView[0] && viewport[3] == shownView[1]) return;
+    shownView[0] = viewport[2];
+    shownView[1] = viewport[3];
+    EM_ASM(
+        {
+            Module.kelmarView = {};
+            Module.kelmarView.width = $0;
+            Module.kelmarView.height = $1;
+        },
+        viewport[2], viewport[3]);
+}
 
 void GLWindow::releaseContext() {
     if (!context) return;
