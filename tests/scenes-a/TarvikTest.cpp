@@ -190,9 +190,13 @@ TEST_F(TarvikScene, LandscapeLayout) {
             EXPECT_TRUE((tree.x >= 20 && tree.x <= 27) || (tree.x >= 32 && tree.x <= 39))
                 << i << ": " << tree.x;
         EXPECT_TRUE(tree.y >= -7 && tree.y <= 6) << i;
-        for (const Tarvik::Car& wall : t.walls)
+        // Only the boundary: a grove tree may stand next to the central room (x = -1 beside
+        // its west side), as the groves' ranges allow.
+        for (const Tarvik::Car& wall : t.walls) {
+            if (std::fabs(wall.x) != 30 && std::fabs(wall.y) != 30) continue;
             EXPECT_FALSE(std::fabs(wall.x - tree.x) < 1.5f && std::fabs(wall.y - tree.y) < 1.5f)
                 << "tree " << i << " at " << tree.x << ", " << tree.y;
+        }
     }
 }
 
