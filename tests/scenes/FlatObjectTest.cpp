@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* outlineFile = "tests/scenes-a/fixtures/ringAndPost.json";
+const char* outlineFile = "tests/scenes/fixtures/ringAndPost.json";
 
 TEST(FlatObject, InitResetsScaleAndAnchorButKeepsTheRest) {
     FlatCollideMesh outline;

@@ -60,7 +60,7 @@ Shader makeShader(const std::string& base, std::initializer_list<Shader::Uniform
     return shader;
 }
 
-const std::string fixtures = "tests/platform/fixtures/";
+const std::string fixtures = "tests/gl/fixtures/";
 
 TEST(HeadlessShader, MissingSourcesAreReportedByPath) {
     testing::internal::CaptureStderr();

@@ -9,7 +9,7 @@ namespace {
 using ShaderGL = GLTest;
 
 const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-const std::string fixtures = "tests/platform/fixtures/";
+const std::string fixtures = "tests/gl/fixtures/";
 
 // A quad over the left half of the window in one colour; returns its two handles.
 struct Quad {
@@ -107,7 +107,7 @@ TEST_F(ShaderGL, CompileAndLinkFailuresAreReportedAndDrawNothing) {
     };
     const Case cases[] = {
         {"broken", "", "Could not compile vertexShader 35633:\n"},
-        {"only-vertex", "Could not load shader: tests/platform/fixtures/only-vertex.frag\n",
+        {"only-vertex", "Could not load shader: tests/gl/fixtures/only-vertex.frag\n",
          "Could not compile fragmentShader 35632:\n"},
     };
     Shader good;
