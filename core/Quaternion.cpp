@@ -70,7 +70,7 @@ Quaternion Quaternion::getQuaternionFromAxisAndAngle(vec3f axis, float angleDegr
     return q;
 }
 
-Quaternion Quaternion::fromTo(vec3f& a, vec3f& b) {
+Quaternion Quaternion::fromTo(const vec3f& a, const vec3f& b) {
     vec3f c = vec3f::crossProduct(a, b);
     Quaternion q(c.x, c.y, c.z, vec3f::dotProduct(a, b) + 1.0f);
     q.normalize();

@@ -26,7 +26,7 @@ public:
 
     static Quaternion getQuaternionFromAxisAndAngle(vec3f axis, float angleDegrees);
     // Shortest arc from direction a to direction b; opposite directions give NaN.
-    static Quaternion fromTo(vec3f& a, vec3f& b);
+    static Quaternion fromTo(const vec3f& a, const vec3f& b);
     // The Hamilton product q * p: composing with it applies p first, then q.
     static Quaternion grassman(const Quaternion& p, const Quaternion& q);
     // t <= 0 gives from, t >= 1 gives to; the result is not renormalised.
