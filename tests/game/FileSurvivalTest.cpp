@@ -298,7 +298,7 @@ TEST(FullDisk, ACacheThatCannotBeWrittenIsReportedOnceTheOldOneStaysAndTheGamePl
     const fs::path files = root / "level-files";
     fs::rename(kelmar, files);
     fs::create_directories(kelmar);
-    if (mount("tmpfs", kelmar.c_str(), "tmpfs", 0, "size=512k") != 0) {
+    if (mount("tmpfs", kelmar.c_str(), "tmpfs", 0, "size=2m") != 0) {
         fs::remove_all(root);
         GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
     }

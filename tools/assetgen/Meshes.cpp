@@ -82,25 +82,29 @@ MeshBuilder swimmer() {
     return m;
 }
 
-// A gate frame eight units wide and nine and a half high: two posts and a lintel, opening x 1 to 7.
+// The frame of a way 12 units wide through a wall 2 deep: the way is x 0 to 12, the wall y 0 to 2.
+// The posts stand in the walls' ends, reach 0.05 into the way so the wall's end face never shows
+// beside them, and stand out 0.3 from both faces of the wall; the lintel spans the top, 9.5 high.
 MeshBuilder gateFrame() {
     MeshBuilder m;
-    m.addBox({0, 0, 0}, {1, 1, 9}, kWhite, 2);
-    m.addBox({7, 0, 0}, {8, 1, 9}, kWhite, 2);
-    m.addBox({-0.3f, -0.2f, 9}, {8.3f, 1.2f, 10}, kWhite, 2);
+    m.addBox({-1.15f, -0.3f, 0}, {0.05f, 2.3f, 9}, kWhite, 2);
+    m.addBox({11.95f, -0.3f, 0}, {13.15f, 2.3f, 9}, kWhite, 2);
+    m.addBox({-1.45f, -0.5f, 9}, {13.45f, 2.5f, 10}, kWhite, 2);
     return m;
 }
 
-// The gate's portcullis, in the frame's coordinates: five bars and two cross bars filling x 1 to 7.
+// The gate's portcullis, in the frame's coordinates: nine bars with spiked feet across the way,
+// in the middle of the wall's depth and up into the lintel, held by two cross bars. The gaps
+// (0.9 between bars, 0.4 beside the posts) are narrower than the swimmer.
 MeshBuilder gateBars() {
     MeshBuilder m;
-    for (int i = 0; i < 5; ++i) {
-        float x = 1.55f + i * 1.225f;
-        m.addBox({x - 0.15f, 0.35f, 0}, {x + 0.15f, 0.65f, 8.5f}, kWhite, 1);
-        m.addBox({x - 0.25f, 0.3f, -0.4f}, {x + 0.25f, 0.7f, 0}, kWhite, 1);
+    for (int i = 0; i < 9; ++i) {
+        float x = 0.6f + i * 1.35f;
+        m.addBox({x - 0.15f, 0.85f, 0}, {x + 0.15f, 1.15f, 9.5f}, kWhite, 1);
+        m.addBox({x - 0.25f, 0.8f, -0.4f}, {x + 0.25f, 1.2f, 0}, kWhite, 1);
     }
     for (float z : {2.0f, 6.0f})
-        m.addBox({1, 0.3f, z - 0.2f}, {7, 0.7f, z + 0.2f}, kWhite, 1);
+        m.addBox({0.05f, 0.8f, z - 0.2f}, {11.95f, 1.2f, z + 0.2f}, kWhite, 1);
     return m;
 }
 
