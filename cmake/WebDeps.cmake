@@ -11,11 +11,12 @@ set(ZLIB_INCLUDE_DIR ${KELMAR_WEB_DEPS}/include CACHE PATH "" FORCE)
 set(RAPIDJSON_INCLUDE_DIR ${KELMAR_WEB_DEPS}/include CACHE PATH "" FORCE)
 
 # Every program: WebGL 2 (the shaders stay GLSL ES 1.00, see ARCHITECTURE.md), a heap that
-# grows, the file system the data package (kelmar-data.js) fills before main, and the page's
-# hooks. malloc and free are kept for the GL library's strings (Debian's 3.1.6 drops them otherwise).
+# grows, the file system the data package (kelmar-data.js) fills before main, IDBFS (the page
+# keeps the settings folder in the browser's storage with it), and the page's hooks. malloc and
+# free are kept for the GL library's strings (Debian's 3.1.6 drops them otherwise).
 set(KELMAR_WEB_LINK_OPTIONS
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
-  -sENVIRONMENT=web -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  -lidbfs.js -sENVIRONMENT=web -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   "-sEXPORTED_RUNTIME_METHODS=FS")
 
 # rapidjson's member iterators compare in a way clang (emcc) calls ambiguous under C++20; the

@@ -11,6 +11,10 @@
 #include "AtomicFile.h"
 #include "UserFolders.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace fs = std::filesystem;
 
 fs::path settingsPath() {
@@ -59,7 +63,16 @@ bool saveSettings(const fs::path& path, const Settings& settings, std::string& e
     AtomicFile file(path.string());
     if (file.file()) std::fprintf(file.file(), "{\"muted\": %s}\n", settings.muted ? "true" : "false");
     std::string reason;
-    if (file.commit(reason)) return true;
+    if (file.commit(reason)) {
+#ifdef __EMSCRIPTEN__
+        // The page's file system lives in memory: the page copies the settings folder to the
+        // browser's storage (web/kelmar-page.js), which takes a moment and reports failure itself.
+        EM_ASM({
+            if (Module.kelmarSettingsWritten) Module.kelmarSettingsWritten();
+        });
+#endif
+        return true;
+    }
     error = path.string() + ": cannot write the settings (" + reason + ")";
     return false;
 }

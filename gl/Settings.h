@@ -18,5 +18,6 @@ std::filesystem::path settingsPath();
 Settings loadSettings(const std::filesystem::path& path, std::string& problem);
 
 // Writes the file (its folder made if needed) through a temporary file renamed into place.
-// False with a one-line `error` when it cannot.
+// False with a one-line `error` when it cannot. In the web page the page is then told, so that
+// it keeps the file in the browser's storage.
 bool saveSettings(const std::filesystem::path& path, const Settings& settings, std::string& error);

@@ -24,7 +24,8 @@ union SDL_Event;
 // colour and 16 depth bits: OpenGL 3.0 when the driver grants it, otherwise the legacy 2.1
 // context after the line "OpenGL 3.0 is not supported, falling back to GL 2.1" on standard
 // error. processEvents() handles every queued event without waiting: size changes reach the
-// handler's onResize in client pixels, Escape key-downs (repeats included) toggle `active`,
+// handler's onResize in client pixels, Escape key-downs (repeats included) toggle `active`
+// (in the page, not an Escape that leaves full screen),
 // the mouse goes into the pending input state with y counted upwards from the bottom edge
 // (client height + 1 at the top row), and closing releases the context and ends isRunning().
 // Beyond that, for the player: game controllers are opened as they are plugged in and feed
@@ -99,6 +100,11 @@ public:
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
     // Between the window and borderless full screen; the size change reaches the handler.
     void toggleFullscreen();
+#elif defined(__EMSCRIPTEN__)
+    // Asks the browser to show the canvas full screen, or to leave full screen (the Fullscreen
+    // API; only from the handler of the player's key, which makes it a user gesture). The
+    // canvas's new size is taken at the next processEvents.
+    void toggleFullscreen();
 #endif
 
 #ifdef _WIN32
@@ -114,6 +120,10 @@ public:
     bool padStartHeld = false;
     // The viewport's size last told to the page.
     int shownView[2] = {0, 0};
+    // On the page's clock (ms): when the canvas last left full screen, and when the Escape key
+    // held now was pressed. An Escape pressed in full screen leaves it without pausing.
+    double fullscreenLeftAt = -1.0;
+    double escapePressedAt = 0.0;
 #else
     // The handling of one event (processEvents feeds every queued event through it).
     void handleEvent(const SDL_Event& event);

@@ -1,7 +1,7 @@
 // OpenGL edition only: needs Emscripten and WebGL. The window of the web edition: the page's
 // canvas (#canvas) with a WebGL 2 context, the page's keyboard and focus, the pointer on the
-// canvas and the first gamepad of the Gamepad API. The canvas's drawing buffer follows its size
-// on the page, like a desktop window's client area.
+// canvas, the first gamepad of the Gamepad API and the Fullscreen API. The canvas's drawing
+// buffer follows its size on the page, like a desktop window's client area, in full screen too.
 #include "glwindow.h"
 
 #include <emscripten.h>
@@ -58,6 +58,23 @@ DrawingSize wantedDrawingSize(const GLWindow& window) {
             std::max(1, static_cast<int>(std::lround(height * scale)))};
 }
 
+// clang-format off
+EM_JS(int, pageFullscreen, (), {
+    return document.fullscreenElement ? 1 : 0;
+});
+
+// The browser answers later (a promise); a refusal is reported in the console and changes
+// nothing. A browser without element full screen does nothing.
+EM_JS(void, pageToggleFullscreen, (const char* target), {
+    const report = (promise) => {
+        if (promise) promise.catch((e) => console.warn("full screen: " + e.message));
+    };
+    const element = document.querySelector(UTF8ToString(target));
+    if (document.fullscreenElement) report(document.exitFullscreen());
+    else if (element && element.requestFullscreen) report(element.requestFullscreen());
+});
+// clang-format on
+
 int keyIndex(const char* code) {
     for (int i = 0; i < inputKeyCount; ++i)
         if (std::strcmp(keyCodes[i], code) == 0) return i;
@@ -68,8 +85,23 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* data) {
     auto* window = static_cast<GLWindow*>(data);
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     if (std::strcmp(event->code, "Escape") == 0) {
-        // Repeats included, as on the desktop.
-        if (down) window->active = !window->active;
+        // Repeats included, as on the desktop; but in full screen Escape is the browser's key to
+        // leave it, and that is all a player means by it there. The browser leaves full screen
+        // before or after the page sees the key, or without showing it at all: a press that
+        // began before full screen was left, repeats included, does not pause.
+        if (down) {
+            if (!event->repeat) window->escapePressedAt = event->timestamp;
+            if (pageFullscreen())
+                window->toggleFullscreen();
+            else if (window->escapePressedAt > window->fullscreenLeftAt)
+                window->active = !window->active;
+        }
+        return EM_TRUE;
+    }
+    // F11 and Alt+Enter switch full screen, as on the desktop: the canvas alone, over the screen.
+    const bool altEnter = event->altKey && std::strcmp(event->code, "Enter") == 0;
+    if (std::strcmp(event->code, "F11") == 0 || altEnter) {
+        if (down && !event->repeat) window->toggleFullscreen();
         return EM_TRUE;
     }
     // The letter M of the player's layout, as on the desktop; repeats are no new request.
@@ -92,6 +124,13 @@ EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
         if (platformKeyDown(static_cast<InputKey>(i)))
             inputManager.recordKeyEvent(static_cast<InputKey>(i), false);
     releasePageKeys(PageInput::keyboard);
+    return EM_FALSE;
+}
+
+EM_BOOL onFullscreenChange(int, const EmscriptenFullscreenChangeEvent* event, void* data) {
+    auto* window = static_cast<GLWindow*>(data);
+    window->fullscreen = event->isFullscreen;
+    if (!event->isFullscreen) window->fullscreenLeftAt = emscripten_get_now();
     return EM_FALSE;
 }
 
@@ -148,6 +187,8 @@ bool GLWindow::create(int width, int height, int /*bitsPerPixel*/, bool /*fullsc
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onBlur);
+    emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE,
+                                             onFullscreenChange);
     emscripten_set_mousedown_callback(canvas, this, EM_TRUE, onMouse);
     emscripten_set_mousemove_callback(canvas, this, EM_TRUE, onMouse);
     // A release outside the canvas still ends the drag.
@@ -216,6 +257,10 @@ void GLWindow::swapBuffers() {
             Module.kelmarView.height = $1;
         },
         viewport[2], viewport[3]);
+}
+
+void GLWindow::toggleFullscreen() {
+    pageToggleFullscreen(canvas);
 }
 
 void GLWindow::releaseContext() {

@@ -36,6 +36,53 @@ window.kelmarReadFile = (path) => {
   return btoa(text);
 };
 
+// The player's settings outlive the page. The program's file system is in memory, so its
+// settings folder (userConfigFolder() under the HOME Emscripten gives programs) is mounted on
+// IDBFS: read from the browser's storage (IndexedDB) before main runs, and written back after
+// each settings write (the program calls kelmarSettingsWritten once its temporary file is
+// renamed into place). Screenshots stay in memory. Without storage (blocked by the browser)
+// the game runs with the settings of this visit only, after one line in the console.
+const settingsFolder = '/home/web_user/.config/kelmar';
+// What tests read: whether the last visit's settings were read, and the writes saved so far.
+window.kelmarStorage = { loaded: false, saves: 0, saving: false, error: null };
+
+function storageProblem(what, error) {
+  window.kelmarStorage.error = `${settingsFolder}: ${what} (${error && error.message ? error.message : error})`;
+  window.kelmarOutput.push(window.kelmarStorage.error);
+  console.warn(window.kelmarStorage.error);
+}
+
+function loadSettingsFolder() {
+  const FS = Module.FS;
+  try {
+    FS.mkdirTree(settingsFolder);
+    FS.mount(FS.filesystems.IDBFS, {}, settingsFolder);
+  } catch (e) {
+    storageProblem('no browser storage; the settings last until the page is left', e);
+    return;
+  }
+  Module.addRunDependency('kelmar-settings');
+  FS.syncfs(true, (error) => {
+    if (error) storageProblem('cannot read the browser storage; the settings last until the page is left', error);
+    else window.kelmarStorage.loaded = true;
+    Module.removeRunDependency('kelmar-settings');
+  });
+}
+
+// One copy to the storage at a time; a write during one is saved by another after it.
+let saveAgain = false;
+function saveSettingsFolder() {
+  const storage = window.kelmarStorage;
+  if (storage.saving) { saveAgain = true; return; }
+  storage.saving = true;
+  Module.FS.syncfs(false, (error) => {
+    storage.saving = false;
+    if (error) storageProblem('cannot write the browser storage; the settings last until the page is left', error);
+    else ++storage.saves;
+    if (saveAgain) { saveAgain = false; saveSettingsFolder(); }
+  });
+}
+
 function replayArguments() {
   const args = ['--script', '/replay.keys', '--frames', query.get('frames') || '600',
                 '--dt', query.get('dt') || '0.012'];
@@ -64,6 +111,8 @@ async function start() {
     arguments: script !== null ? replayArguments() : [],
     print: (line) => { window.kelmarOutput.push(line); console.log(line); },
     printErr: (line) => { window.kelmarOutput.push(line); console.warn(line); },
+    preRun: [loadSettingsFolder],
+    kelmarSettingsWritten: saveSettingsFolder,
     onRuntimeInitialized: () => {
       // The data package is in place; main has not run yet.
       const FS = Module.FS;

@@ -6,7 +6,12 @@
 //   node page.mjs frames URL OUTFILE SECONDS   lets the program run, writes frames.json
 //   node page.mjs live URL        plays the game as a player would: its sound starts at the first
 //                                 key press, a stroke is heard, M mutes and unmutes; the canvas
-//                                 follows the page's size (checks and reports, fails on a fault)
+//                                 follows the page's size, F11 shows it full screen and Escape
+//                                 leaves without pausing (checks and reports, fails on a fault)
+//   node page.mjs settings URL    M muted, the page reloaded: the game starts muted; M again,
+//                                 reloaded: sound again
+// Every mode starts with the page's origin's browser storage (IndexedDB) emptied, so the game
+// starts with the default settings.
 // The DevTools port of an already started Chromium comes from KELMAR_CDP_PORT; the page's size
 // from KELMAR_VIEWPORT (WIDTHxHEIGHT@SCALE in CSS pixels and device pixels per CSS pixel;
 // 1280x720@1 by default, the size of the pictures compared).
@@ -22,7 +27,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const target = await CDP.New({ port, url: 'about:blank' });
 const client = await CDP({ port, target });
-const { Page, Runtime, Emulation, Input } = client;
+const { Page, Runtime, Emulation, Input, Storage } = client;
 const value = async (expression) => {
   const r = await Runtime.evaluate({ expression, returnByValue: true });
   if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.text}`);
@@ -42,8 +47,10 @@ try {
   await Page.bringToFront();
   await Emulation.setFocusEmulationEnabled({ enabled: true });
   await viewport(process.env.KELMAR_VIEWPORT || '1280x720@1');
+  await Storage.clearDataForOrigin({ origin: new URL(url).origin, storageTypes: 'indexeddb' });
+  const loaded = Page.loadEventFired();
   await Page.navigate({ url });
-  await Page.loadEventFired();
+  await loaded;
   const deadline = Date.now() + 1000 * Number(process.env.KELMAR_PAGE_TIMEOUT || 600);
   // Until EXPRESSION holds in the page; at most SECONDS when given.
   const wait = async (expression, what, seconds = 0) => {
@@ -80,6 +87,8 @@ try {
     writeFileSync(out, JSON.stringify(await frames()));
   } else if (mode === 'live') {
     await live(wait);
+  } else if (mode === 'settings') {
+    await settings(wait);
   } else {
     throw new Error(`unknown mode ${mode}`);
   }
@@ -166,4 +175,92 @@ async function live(wait) {
   await expectSize('900x900@2', 1280, 720, ' while paused');
   await press(wait, 'Escape', 'Escape', 27);
   await expectSize('900x900@2', 1800, 1800, ' after the pause');
+
+  // --- full screen: F11, and Escape to leave ------------------------------------------------
+  // A canvas smaller than the page, so that full screen changes its size; its drawing buffer
+  // follows it there and back. Back at 640 x 360 after Escape also shows the game was not
+  // paused (a paused game's canvas keeps its size).
+  await viewport('1280x720@1');
+  const canvasStyle = (css) => value(`(document.getElementById('canvas').style.cssText = '${css}', true)`);
+  await canvasStyle('width: 640px; height: 360px');
+  await expectSize('1280x720@1, canvas 640 x 360', 640, 360);
+  // F11: the canvas full screen, its drawing buffer at its full-screen size.
+  const enterFullscreen = async () => {
+    await press(wait, 'F11', 'F11', 122);
+    await wait("document.fullscreenElement === document.getElementById('canvas')", 'the canvas in full screen after F11', 30);
+    const [width, height] = await value("[document.getElementById('canvas').clientWidth, document.getElementById('canvas').clientHeight]");
+    check(width !== 640 || height !== 360, `the canvas in full screen is still 640 x 360 CSS pixels`);
+    await expectSize('1280x720@1', width, height, ' in full screen');
+  };
+  const leftFullscreen = async (how) => {
+    await wait('document.fullscreenElement === null', `the page out of full screen after ${how}`, 30);
+    await expectSize('1280x720@1, canvas 640 x 360', 640, 360, ` after ${how}`);
+  };
+  await enterFullscreen();
+  await press(wait, 'Escape', 'Escape', 27);
+  await leftFullscreen('Escape');
+  // A desktop browser leaves full screen on Escape itself and may keep that key-down from the
+  // page: the page then sees only the repeats of the held key, which must not pause either.
+  await enterFullscreen();
+  await value('document.exitFullscreen().then(() => true)');
+  await Input.dispatchKeyEvent({ type: 'rawKeyDown', code: 'Escape', key: 'Escape', windowsVirtualKeyCode: 27, autoRepeat: true });
+  await Input.dispatchKeyEvent({ type: 'keyUp', code: 'Escape', key: 'Escape', windowsVirtualKeyCode: 27 });
+  // The canvas resized after that: only a running game follows.
+  await canvasStyle('width: 800px; height: 450px');
+  await expectSize('1280x720@1, canvas 800 x 450', 800, 450, ' after the browser left full screen on a held Escape');
+  await canvasStyle('width: 640px; height: 360px');
+  await enterFullscreen();
+  await press(wait, 'F11', 'F11', 122);
+  await leftFullscreen('F11 again');
+  await canvasStyle('');
+  await expectSize('1280x720@1', 1280, 720);
+}
+
+// The mute setting outlives the page: M, reload, the game starts muted; M, reload, sound again.
+async function settings(wait) {
+  const folder = '/home/web_user/.config/kelmar';
+  const started = async (visit) => {
+    await wait('window.kelmarFrameTimes.length >= 20', `the first frames of the game (${visit})`);
+    const storage = await value('window.kelmarStorage');
+    if (!storage.loaded) throw new Error(`${visit}: the browser storage was not read (${storage.error})`);
+  };
+  // Whether the game plays sound: a key press starts the page's audio, then four blocks.
+  const sounding = async (visit) => {
+    await press(wait, 'ArrowLeft', 'ArrowLeft', 37);
+    await wait('kelmarAudio.peaks.length >= 4', `four blocks of sound (${visit})`, 30);
+    const blocks = await value('kelmarAudio.peaks');
+    console.log(`settings: ${visit}: block peaks ${blocks.map((p) => p.toFixed(3)).join(' ')}`);
+    if (blocks.every((p) => p === 0)) return false;
+    if (blocks.every((p) => p > 0.01)) return true;
+    throw new Error(`${visit}: some blocks silent, some not: ${blocks.join(' ')}`);
+  };
+  // M, and the settings folder saved to the browser storage: settings.json alone, the temporary
+  // file renamed away.
+  const toggleMute = async (visit, muted) => {
+    await press(wait, 'KeyM', 'm', 77);
+    await wait('window.kelmarStorage.saves >= 1 && !window.kelmarStorage.saving', `the settings saved (${visit})`, 30);
+    const error = await value('window.kelmarStorage.error');
+    if (error) throw new Error(`${visit}: ${error}`);
+    const files = await value(`Module.FS.readdir('${folder}').filter((f) => !f.startsWith('.'))`);
+    if (files.join() !== 'settings.json') throw new Error(`${visit}: the settings folder holds ${files}`);
+    const text = await value(`Module.FS.readFile('${folder}/settings.json', { encoding: 'utf8' })`);
+    if (!text.includes(`"muted": ${muted}`)) throw new Error(`${visit}: settings.json is ${text}`);
+  };
+  const reload = async () => {
+    const loaded = Page.loadEventFired();
+    await Page.reload({ ignoreCache: false });
+    await loaded;
+  };
+
+  await started('first visit');
+  if (!(await sounding('first visit'))) throw new Error('first visit: the game starts muted');
+  await toggleMute('first visit', true);
+  await reload();
+  await started('after M and a reload');
+  if (await sounding('after M and a reload')) throw new Error('after M and a reload: the game is not muted');
+  await toggleMute('after M and a reload', false);
+  await reload();
+  await started('after M again and a reload');
+  if (!(await sounding('after M again and a reload'))) throw new Error('after M again and a reload: the game is still muted');
+  console.log('settings: muted with M, the game started muted after a reload; unmuted, it started with sound');
 }
