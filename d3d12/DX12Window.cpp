@@ -3,32 +3,24 @@
 #include "Diagnostics.h"
 #include "InputManager.h"
 #include "Platform.h"
+#include "Win32Window.h"
 #include "Win32WindowInput.h"
 
-bool DX12Window::create() {
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(WNDCLASSEXW);
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = StaticWndProc;
-    wc.cbClsExtra = 0;
-    wc.cbWndExtra = 0;
-    wc.hInstance = hInstance;
-    wc.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
-    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    wc.hbrBackground = nullptr;
-    wc.lpszMenuName = nullptr;
-    wc.lpszClassName = className;
-    wc.hIconSm = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_WINLOGO));
+DX12Window::~DX12Window() {
+    if (hWnd) SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
+}
 
-    windowRect = {0, 0, width, height};
-    if (!RegisterClassExW(&wc)) return false;
-    AdjustWindowRectEx(&windowRect, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_APPWINDOW | WS_EX_WINDOWEDGE);
-
-    hWnd = CreateWindowExW(0, className, caption, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                           windowRect.right - windowRect.left, windowRect.bottom - windowRect.top, nullptr,
-                           nullptr, hInstance, this);
+bool DX12Window::create(int width, int height) {
+    Win32WindowRequest request;
+    request.instance = hInstance;
+    request.className = className;
+    request.procedure = StaticWndProc;
+    request.title = windowTitle ? windowTitle : title;
+    request.width = width;
+    request.height = height;
+    request.creator = this;
+    hWnd = createWin32Window(request, windowRect);
     if (!hWnd) return false;
-    hDC = GetDC(hWnd);
     ShowWindow(hWnd, SW_SHOW);
     UpdateWindow(hWnd);
     inputManager.pending.mouseLeft = false;

@@ -432,10 +432,9 @@ void Renderer::beginFrame() {
 
 void Renderer::clear() {
     if (!commandList || !frameListOpen) return;
-    const float white[4] = {1.0f, 1.0f, 1.0f, 0.0f};
     D3D12_CPU_DESCRIPTOR_HANDLE rtv = {rtvHandle.ptr};
     D3D12_CPU_DESCRIPTOR_HANDLE dsv = {dsvHandle.ptr};
-    commandList->ClearRenderTargetView(rtv, white, 0, nullptr);
+    commandList->ClearRenderTargetView(rtv, clearColor, 0, nullptr);
     commandList->ClearDepthStencilView(dsv, D3D12_CLEAR_FLAG_DEPTH, 1.0f, 0, 0, nullptr);
 }
 

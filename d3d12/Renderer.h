@@ -146,6 +146,7 @@ public:
     SamplerDesc samplerDescs[samplerCount];
     ID3D12DescriptorHeap* samplerHeaps[samplerCount] = {};
     DX12Window* window = nullptr;
+    float clearColor[4] = {1.0f, 1.0f, 1.0f, 0.0f};
     bool depthEnabled = true;
     // Its pipelines always write colour, so the game draws every pass once (no depth prepass).
     bool depthPrepass = false;
@@ -184,8 +185,16 @@ public:
     // picture fills the window at any size.
     void viewPort(int x, int y, int width, int height);
     void beginFrame();
+    // Fills the frame with the clear colour and the depth buffer with the far plane.
     void clear();
     void clearDepth() {}
+    // The colour clear() fills the frame with (white until set).
+    void setClearColor(float red, float green, float blue, float alpha) {
+        clearColor[0] = red;
+        clearColor[1] = green;
+        clearColor[2] = blue;
+        clearColor[3] = alpha;
+    }
     void enableDepthTest(bool on);
     void enableDepthMask(bool on);
     void enableColorWrites(bool) {}

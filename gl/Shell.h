@@ -47,8 +47,8 @@ struct ShellOptions {
     // as a close would.
     std::function<bool(unsigned frame)> afterFrame;
 
-    // The window of a program other than the game: title (null: the game's), client size in
-    // pixels and the colour Renderer::clear() fills it with. The game keeps the defaults.
+    // The window of a program other than the game: title (UTF-8; null: the game's), client size
+    // in pixels and the colour Renderer::clear() fills it with. The game keeps the defaults.
     const char* title = nullptr;
     int width = 1280;
     int height = 720;
@@ -56,19 +56,20 @@ struct ShellOptions {
     // Runs once after the loop, while the OpenGL context still exists and is current, so a
     // program can free its GPU objects (Object3D::deleteBuffers, Texture::unloadFromGPU, its
     // shaders) before the shell destroys the context. With it set, closing the window keeps the
-    // context until then; without it (the game) the close releases the context at once.
+    // context until then; without it (the game) the close releases the context at once. (The
+    // Direct3D 12 edition has no context: there it simply runs after the loop.)
     std::function<void()> beforeContextRelease;
 };
 
 // The window and graphics layer of one edition as the frame loop drives them. The OpenGL
 // edition fills it from its GLWindow (ShellGL.cpp), the Direct3D 12 edition from its
-// DX12Window (d3d12/main.cpp); the window object lives on the caller's stack.
+// DX12Window (d3d12/ShellDX12.cpp); the window object lives on the caller's stack.
 struct ShellWindow {
-    // Creates and shows the 1280 x 720 window, reporting size changes to `handler` (also
-    // while it is being created). False when it cannot.
+    // Creates and shows the window the options ask for, reporting size changes to `handler`
+    // (also while it is being created). False when it cannot.
     std::function<bool(ClientWindowEventHandler* handler)> create;
-    // Points the global renderer at the window, sets the 1280 x 720 viewport and initialises
-    // it. False when nothing could be drawn.
+    // Points the global renderer at the window, sets the viewport to the window's size and the
+    // options' clear colour, and initialises it. False when nothing could be drawn.
     std::function<bool()> initRenderer;
     // The message shown when initRenderer fails.
     const char* rendererError = "Could not initialize the renderer";
@@ -97,7 +98,8 @@ struct ShellWindow {
 // shutdown() is not called).
 int runShell(ShellWindow& window, const ShellApplication& app, const ShellOptions& options = {});
 
-// The same in the OpenGL edition's window (GLWindow: SDL2 on Linux, Win32 + WGL on Windows).
+// The same in the edition's own window: GLWindow in the OpenGL edition (SDL2 on Linux, Win32 +
+// WGL on Windows, the canvas on the web), DX12Window in the Direct3D 12 edition.
 int runShell(const ShellApplication& app, const ShellOptions& options = {});
 
 template <class App> int runShell(App& app, const ShellOptions& options = {}) {

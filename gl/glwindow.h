@@ -34,7 +34,7 @@ union SDL_Event;
 class GLWindow {
 public:
     static constexpr const char* title = "Velmo 7 Orlen & Tamsin";
-    // The title create() gives the window; the game's by default.
+    // The title create() gives the window (UTF-8, any characters); the game's by default.
     const char* windowTitle = title;
     // Closing normally releases the context at once. Set, the context outlives the close until
     // the window is destroyed, so the program can free its GPU objects first (the shell's
@@ -54,11 +54,11 @@ public:
     bool fullscreen = false;
 #ifdef _WIN32
     HGLRC hRC = nullptr;
+    // The window's own device context (its class has CS_OWNDC), taken once as it is created.
     HDC hDC = nullptr;
     // The requested client rectangle, enlarged in place to the outer window size.
     RECT windowRect = {0, 0, 0, 0};
     HINSTANCE hInstance = nullptr;
-    WNDCLASSEXA windowClass = {};
 #else
     void* context = nullptr;
     int clientWidth = 0;

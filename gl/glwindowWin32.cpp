@@ -1,6 +1,7 @@
-// OpenGL edition only: needs Win32, WGL and OpenGL. The window on Win32 and WGL (narrow-character interface):
-// class "GLClass", a pixel format of 32 colour and 16 depth bits, a legacy context first and then, through
-// wglCreateContextAttribsARB, an OpenGL 3.0 one; messages pumped without waiting.
+// OpenGL edition only: needs Win32, WGL and OpenGL. The window on Win32 and WGL (wide-character interface,
+// so a UTF-8 title keeps every character): class "GLClass" with a device context of its own, a pixel format
+// of 32 colour and 16 depth bits, a legacy context first and then, through wglCreateContextAttribsARB, an
+// OpenGL 3.0 one; messages pumped without waiting.
 #include "glwindow.h"
 
 #include <GL/gl.h>
@@ -13,10 +14,11 @@
 #include "GLExtensions.h"
 #include "InputManager.h"
 #include "Platform.h"
+#include "Win32Window.h"
 #include "Win32WindowInput.h"
 
 namespace {
-constexpr const char* className = "GLClass";
+constexpr const wchar_t* className = L"GLClass";
 } // namespace
 
 // Looked up while the window is created; null when the driver does not offer it.
@@ -38,28 +40,11 @@ GLWindow::~GLWindow() {
     releaseContext();
     // The window itself is left to the system (under Wine without a window manager destroying
     // it costs 2 s), but no message may reach this object once it is gone.
-    if (hWnd) SetWindowLongPtrA(hWnd, GWLP_USERDATA, 0);
+    if (hWnd) SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
 }
 
 bool GLWindow::create(int width, int height, int bitsPerPixel, bool fullscreenRequested) {
     fullscreen = fullscreenRequested;
-    windowRect = {0, 0, width, height};
-
-    windowClass = {};
-    windowClass.cbSize = sizeof(WNDCLASSEXA);
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = StaticWndProc;
-    windowClass.cbClsExtra = 0;
-    windowClass.cbWndExtra = 0;
-    windowClass.hInstance = hInstance;
-    windowClass.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
-    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    windowClass.hbrBackground = nullptr;
-    windowClass.lpszMenuName = nullptr;
-    windowClass.lpszClassName = className;
-    windowClass.hIconSm = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_WINLOGO));
-    // A program may open its window again (the class stays registered until it ends).
-    if (!RegisterClassExA(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
 
     if (fullscreen) {
         DEVMODEA mode = {};
@@ -74,25 +59,29 @@ bool GLWindow::create(int width, int height, int bitsPerPixel, bool fullscreenRe
         }
     }
 
-    DWORD style = WS_OVERLAPPEDWINDOW;
-    DWORD extendedStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
+    Win32WindowRequest request;
+    request.instance = hInstance;
+    request.className = className;
+    request.procedure = StaticWndProc;
+    // The context is made on the window's own device context, which stays the same for the
+    // window's life and goes with it: nothing is taken from the system's shared ones.
+    request.classStyle = CS_OWNDC;
     if (fullscreen) {
-        style = WS_POPUP;
-        extendedStyle = WS_EX_APPWINDOW;
+        request.style = WS_POPUP;
+        request.extendedStyle = WS_EX_APPWINDOW;
         ShowCursor(FALSE);
     }
-    AdjustWindowRectEx(&windowRect, style, FALSE, extendedStyle);
-
+    request.extraStyle = WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    request.title = windowTitle ? windowTitle : title;
+    request.width = width;
+    request.height = height;
+    request.creator = this;
     // The creation message makes the rendering context (WndProc).
-    hWnd = CreateWindowExA(0, className, windowTitle ? windowTitle : title,
-                           style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                           windowRect.right - windowRect.left, windowRect.bottom - windowRect.top, nullptr,
-                           nullptr, hInstance, this);
+    hWnd = createWin32Window(request, windowRect);
     if (!hWnd) return false;
     // With no context at all nothing could be drawn: report it as a failed creation.
     if (!hRC) return false;
 
-    hDC = GetDC(hWnd);
     ShowWindow(hWnd, SW_SHOW);
     UpdateWindow(hWnd);
 
@@ -109,9 +98,9 @@ void GLWindow::destroy() {
 
 void GLWindow::processEvents() {
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
 }
 
@@ -140,11 +129,11 @@ void GLWindow::releaseContext() {
 LRESULT CALLBACK GLWindow::StaticWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     GLWindow* window = nullptr;
     if (message == WM_CREATE) {
-        window = static_cast<GLWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-        SetWindowLongPtrA(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+        window = static_cast<GLWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
     } else {
-        window = reinterpret_cast<GLWindow*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
-        if (!window) return DefWindowProcA(hWnd, message, wParam, lParam);
+        window = reinterpret_cast<GLWindow*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+        if (!window) return DefWindowProcW(hWnd, message, wParam, lParam);
     }
     return window->WndProc(hWnd, message, wParam, lParam);
 }
@@ -155,6 +144,7 @@ LRESULT GLWindow::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     switch (message) {
     case WM_CREATE: {
         hWnd = window;
+        // The window's own device context (CS_OWNDC): taken once, freed with the window.
         hDC = GetDC(window);
         setupPixelFormat();
         HGLRC legacy = wglCreateContext(hDC);
@@ -189,5 +179,5 @@ LRESULT GLWindow::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     default:
         break;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }

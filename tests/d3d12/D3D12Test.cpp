@@ -205,7 +205,7 @@ protected:
         window = new DX12Window(GetModuleHandleW(nullptr));
         ASSERT_TRUE(window->create());
         Renderer::renderer.window = window;
-        Renderer::renderer.viewPort(0, 0, DX12Window::width, DX12Window::height);
+        Renderer::renderer.viewPort(0, 0, 1280, 720);
         ready = Renderer::renderer.init();
     }
 
@@ -594,22 +594,25 @@ TEST_F(D3D12Render, CausticsRepeatOnObjectsWithClampedTextures) {
         EXPECT_NEAR(right[c], left[c], 3) << "channel " << c;
 }
 
+// Each frame cleared and captured, for the shell's tests.
+struct ClearingApp : ClientWindowEventHandler {
+    unsigned drawn = 0;
+    ClearingApp() { app = this; }
+    bool init() { return true; }
+    void onResize(int, int) {}
+    void prepare(float) {}
+    void render() {
+        Renderer::renderer.clear();
+        Renderer::renderer.captureNextFrame = true;
+        ++drawn;
+    }
+};
+
 // The shared frame loop drives this backend's frame: each pass opens the frame, the application
 // draws (here a clear), the frame is submitted and presented, and the end of the pass waits for
 // it, so the picture of the last frame is read back.
 TEST_F(D3D12Render, TheShellLoopOpensDrawsAndPresentsEveryFrame) {
-    struct App : ClientWindowEventHandler {
-        unsigned drawn = 0;
-        App() { app = this; }
-        bool init() { return true; }
-        void onResize(int, int) {}
-        void prepare(float) {}
-        void render() {
-            Renderer::renderer.clear();
-            Renderer::renderer.captureNextFrame = true;
-            ++drawn;
-        }
-    } app;
+    ClearingApp app;
     ShellWindow shellWindow;
     shellWindow.create = [](ClientWindowEventHandler*) { return true; }; // the fixture's window
     shellWindow.initRenderer = [] { return true; };
@@ -629,6 +632,77 @@ TEST_F(D3D12Render, TheShellLoopOpensDrawsAndPresentsEveryFrame) {
     for (unsigned y : {0u, 360u, 719u})
         EXPECT_EQ(rgb(pixel(640, y)), (std::vector<int>{255, 255, 255})) << "row " << y;
 }
+
+// The edition's own shell, as a program of one's own starts it (runShell with ShellOptions):
+// the window has the title (UTF-8, read back in UTF-16), client size and clear colour asked
+// for, and without options the game's. Each case runs in a process of its own under ctest.
+struct WindowCase {
+    const char* name;
+    // Null: the options as they come (the game's window).
+    const char* title;
+    int width, height;
+    float clear[3];
+    const wchar_t* shownTitle;
+    int rgb[3];
+};
+
+void PrintTo(const WindowCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DX12Shell : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(DX12Shell, TheWindowHasTheTitleClientSizeAndClearColourAsked) {
+    const WindowCase& c = GetParam();
+    ClearingApp app;
+    ShellOptions options;
+    if (c.title) {
+        options.title = c.title;
+        options.width = c.width;
+        options.height = c.height;
+        for (int i = 0; i < 3; ++i)
+            options.clearColor[i] = c.clear[i];
+    }
+    options.fixedStep = 0.016f;
+    options.showError = [](const char* text) { ADD_FAILURE() << text; };
+    wchar_t text[64] = {}, className[64] = {};
+    RECT client = {};
+    options.afterFrame = [&](unsigned frame) {
+        const HWND window = Renderer::renderer.window->hWnd;
+        GetWindowTextW(window, text, 64);
+        GetClassNameW(window, className, 64);
+        GetClientRect(window, &client);
+        return frame < 1;
+    };
+    Renderer::renderer.capturedPixels.clear();
+
+    ASSERT_EQ(runShell(app, options), 0);
+    EXPECT_EQ(std::wstring(text), c.shownTitle);
+    EXPECT_EQ(std::wstring(className), L"DX12WindowClass");
+    EXPECT_EQ(client.right - client.left, c.width);
+    EXPECT_EQ(client.bottom - client.top, c.height);
+    const Renderer& r = Renderer::renderer;
+    ASSERT_EQ(r.capturedWidth, unsigned(c.width));
+    ASSERT_EQ(r.capturedHeight, unsigned(c.height));
+    ASSERT_EQ(r.capturedPixels.size(), size_t(c.width) * c.height * 4);
+    for (const unsigned y : {0u, unsigned(c.height) / 2, unsigned(c.height) - 1}) {
+        const unsigned char* p = &r.capturedPixels[(size_t(y) * c.width + unsigned(c.width) / 2) * 4];
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(p[i], c.rgb[i], 1) << "row " << y << ", channel " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, DX12Shell,
+    ::testing::Values(WindowCase{"Asked",
+                                 "Kelmar \xE2\x80\x94 T\xC3\xA4rvik Direct3D 12",
+                                 320,
+                                 200,
+                                 {0.2f, 0.4f, 0.6f},
+                                 L"Kelmar \u2014 T\u00e4rvik Direct3D 12",
+                                 {51, 102, 153}},
+                      WindowCase{"GameDefaults", nullptr, 1280, 720, {}, L"DX12 Orlen", {255, 255, 255}}),
+    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 // Every program the game loads compiles on this compiler (Wine's takes only part of HLSL), with
 // its shared include, and keeps its uniforms where the game's layout puts them.

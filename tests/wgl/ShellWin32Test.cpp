@@ -1,7 +1,8 @@
 // The shell's options in the Win32 + WGL window, under a real window and context (Wine): the
-// title and client size reach the window, clear() uses the clear colour, the key messages give
-// the input manager its edges, and closing keeps the context for beforeContextRelease. Keys go
-// in through SendInput, the way the system delivers typed keys.
+// title (UTF-8, any characters) and client size reach the window, the context draws on the
+// window's own device context, clear() uses the clear colour, the key messages give the input
+// manager its edges, and closing keeps the context for beforeContextRelease. Keys go in through
+// SendInput, the way the system delivers typed keys.
 #include <windows.h>
 
 #include <GL/gl.h>
@@ -68,10 +69,13 @@ void tap(WORD key, bool extended = false) {
 // Runs the shell on a 320 x 200 window with a blue-grey clear colour, calling
 // `afterFrame(frame)` after each frame (true: close the window now, as the system does when
 // the user closes it) and `beforeRelease` (if any) before the context goes. Gives up after 120
-// frames. A window of an earlier run stays until the process ends: each run has its own title.
+// frames. A window of an earlier run stays until the process ends: each run has its own title,
+// with characters beyond ASCII (`title` in UTF-8 for the shell, `wideTitle` as Windows keeps it).
 struct ShellRun {
     static inline int runs = 0;
-    std::string title = "Kelmar WGL shell check " + std::to_string(++runs);
+    const int number = ++runs;
+    std::string title = "Kelmar \xE2\x80\x94 T\xC3\xA4rvik WGL check " + std::to_string(number);
+    std::wstring wideTitle = L"Kelmar \u2014 T\u00e4rvik WGL check " + std::to_wstring(number);
     PollingApp app;
     int exitCode = -1;
     bool closedByTheWindow = true;
@@ -87,7 +91,7 @@ struct ShellRun {
         options.fixedStep = 1.0f / 60.0f;
         options.showError = [](const char* text) { ADD_FAILURE() << text; };
         options.afterFrame = [&](unsigned frame) {
-            if (afterFrame(frame)) PostMessageA(FindWindowA(nullptr, title.c_str()), WM_CLOSE, 0, 0);
+            if (afterFrame(frame)) PostMessageW(FindWindowW(nullptr, wideTitle.c_str()), WM_CLOSE, 0, 0);
             if (frame < 120) return true;
             closedByTheWindow = false;
             return false;
@@ -100,15 +104,22 @@ struct ShellRun {
 TEST(ShellWin32, TheWindowHasTheTitleClientSizeAndClearColourAsked) {
     ShellRun shell;
     HWND window = nullptr;
-    char text[64] = {}, className[64] = {};
+    wchar_t text[64] = {}, className[64] = {};
     RECT client = {};
+    bool drawsOnItsOwnDC = false;
     uint8_t pixel[4] = {};
-    shell.run([&](unsigned) {
-        window = FindWindowA(nullptr, shell.title.c_str());
+    // The first frame: the close asked for after it ends the loop only after one more pass,
+    // drawn without the context.
+    shell.run([&](unsigned frame) {
+        if (frame > 0) return true;
+        window = FindWindowW(nullptr, shell.wideTitle.c_str());
         if (window) {
-            GetWindowTextA(window, text, sizeof(text));
-            GetClassNameA(window, className, sizeof(className));
+            GetWindowTextW(window, text, 64);
+            GetClassNameW(window, className, 64);
             GetClientRect(window, &client);
+            // A window of its own device context hands out that one every time: asking again
+            // takes nothing that would have to be given back.
+            drawsOnItsOwnDC = wglGetCurrentDC() == GetDC(window) && GetDC(window) == GetDC(window);
         }
         glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         return true;
@@ -116,8 +127,9 @@ TEST(ShellWin32, TheWindowHasTheTitleClientSizeAndClearColourAsked) {
     EXPECT_EQ(shell.exitCode, 0);
     EXPECT_TRUE(shell.closedByTheWindow);
     ASSERT_NE(window, nullptr) << "no window titled \"" << shell.title << "\"";
-    EXPECT_EQ(text, shell.title);
-    EXPECT_STREQ(className, "GLClass");
+    EXPECT_EQ(std::wstring(text), shell.wideTitle);
+    EXPECT_EQ(std::wstring(className), L"GLClass");
+    EXPECT_TRUE(drawsOnItsOwnDC);
     EXPECT_EQ(client.right - client.left, 320);
     EXPECT_EQ(client.bottom - client.top, 200);
     EXPECT_NEAR(pixel[0], 51, 1);

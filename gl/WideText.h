@@ -1,10 +1,10 @@
+// Shared with the Direct3D 12 edition (Windows only): text crossing the Win32 boundary through
+// the wide-character functions (window titles, kelmardx's message boxes and program path): the
+// project's strings are UTF-8, Windows' wide strings UTF-16.
 #pragma once
 
 #include <filesystem>
 #include <string>
-
-// Text crossing the Win32 boundary in kelmardx, which calls the wide-character functions
-// everywhere: the project's strings are UTF-8, Windows' wide strings UTF-16.
 
 // The UTF-16 form of UTF-8 text; a malformed sequence becomes U+FFFD.
 std::wstring widen(const std::string& utf8);

@@ -1,4 +1,4 @@
-// Needs Win32 (Direct3D 12 edition only).
+// Shared with the Direct3D 12 edition: no OpenGL. UTF-8 text into the wide-character Win32 functions.
 #include "WideText.h"
 
 #include <windows.h>
