@@ -5,8 +5,11 @@
 
 #include <cstdio>
 
+#include "WideText.h"
+
 void showStartupError(const char* text) {
-    if (MessageBoxA(nullptr, text, "An error occurred", MB_ICONERROR) == 0) {
+    // The text is UTF-8 (a data folder's path may hold any character).
+    if (MessageBoxW(nullptr, widen(text).c_str(), L"An error occurred", MB_ICONERROR) == 0) {
         std::fprintf(stderr, "An error occurred: %s\n", text);
         std::fflush(stderr);
     }

@@ -63,6 +63,9 @@ int runShell(ShellWindow& window, const ShellApplication& app, const ShellOption
     auto pass = [&] {
         if (!keepRunning || !window.isRunning()) return false;
         window.processEvents();
+        // A close handled just now may have released the context (the game's Win32 window
+        // does): nothing more is drawn on it.
+        if (!window.isRunning()) return false;
         float dt = 0.0f;
         const bool drawn = timer.advance(window.isActive(), dt);
         if (drawn) {

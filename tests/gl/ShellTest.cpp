@@ -81,8 +81,8 @@ TEST(Shell, StartsInOrderRunsFramesAndExitsWithZeroOnClose) {
                                             "prepare audio", "render"};
     ASSERT_GE(game.calls.size(), start.size());
     EXPECT_EQ(std::vector<std::string>(game.calls.begin(), game.calls.begin() + 5), start);
-    // Frames 0 to 3, then the pass in which the close was handled still finishes.
-    EXPECT_EQ(game.dts.size(), 5u);
+    // Frames 0 to 3; the pass in which the close was handled draws nothing more.
+    EXPECT_EQ(game.dts.size(), 4u);
     for (float dt : game.dts)
         EXPECT_GE(dt, 0.012f);
     EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO)) << "the audio engine is stopped after the loop";
