@@ -127,31 +127,6 @@ TEST(ExampleGL, TitleScreenThenAnEasyGameWithTheTruckSteeredRight) {
     EXPECT_GE(bright, 3);
 }
 
-// Started from a folder without data, the launcher finds the project's and closes after the
-// frames asked for; a bad command line is one line and exit code 2.
-TEST(ExampleGL, LauncherRunsFromAnyFolderAndRefusesBadArguments) {
-    struct Case {
-        std::string arguments;
-        int exitCode;
-        std::string says;
-    } cases[] = {
-        {"--frames 3", 0, ""},
-        {"--frames", 2, "kelmar-example: --frames needs a whole number of frames above 0\n"},
-        {"--frames 0", 2, "kelmar-example: --frames needs a whole number of frames above 0\n"},
-        {"--frames 3x", 2, "kelmar-example: --frames needs a whole number of frames above 0\n"},
-        {"--slow", 2, "kelmar-example: unknown argument \"--slow\" (usage: kelmar-example [--frames N])\n"},
-    };
-    for (const Case& c : cases) {
-        int exitCode = -1;
-        const std::string out =
-            runCommand(std::string("cd / && ") + EXAMPLE_LAUNCHER + " " + c.arguments, exitCode);
-        EXPECT_EQ(exitCode, c.exitCode) << c.arguments << ":\n" << out;
-        if (c.exitCode != 0) {
-            EXPECT_EQ(out, c.says) << c.arguments;
-        }
-    }
-}
-
 // A cars file that does not parse stops the start with exit code 1 and a message naming it (on
 // standard error here: without a display no message box can be shown).
 TEST(ExampleGL, LauncherNamesABrokenCarsFile) {

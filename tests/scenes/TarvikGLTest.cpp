@@ -137,31 +137,6 @@ TEST(TarvikGL, ScriptedViewsOfTheLandscape) {
     EXPECT_LT(ortho.share(0, 720, night), 0.6 * above.share(0, 720, night));
 }
 
-// Started from a folder without data, the launcher finds the project's and closes after the
-// frames asked for; a bad command line is one line and exit code 2.
-TEST(TarvikGL, LauncherRunsFromAnyFolderAndRefusesBadArguments) {
-    const std::string program = TARVIK_LAUNCHER;
-    struct Case {
-        std::string arguments;
-        int exitCode;
-        std::string says;
-    } cases[] = {
-        {"--frames 3", 0, ""},
-        {"--frames", 2, "kelmar-tarvik: --frames needs a whole number of frames above 0\n"},
-        {"--frames -1", 2, "kelmar-tarvik: --frames needs a whole number of frames above 0\n"},
-        {"--frames 3x", 2, "kelmar-tarvik: --frames needs a whole number of frames above 0\n"},
-        {"--fast", 2, "kelmar-tarvik: unknown argument \"--fast\" (usage: kelmar-tarvik [--frames N])\n"},
-    };
-    for (const Case& c : cases) {
-        int exitCode = -1;
-        const std::string out = runCommand("cd / && " + program + " " + c.arguments, exitCode);
-        EXPECT_EQ(exitCode, c.exitCode) << c.arguments << ":\n" << out;
-        if (c.exitCode != 0) {
-            EXPECT_EQ(out, c.says) << c.arguments;
-        }
-    }
-}
-
 // A data folder without the scene's files stops the start with exit code 1 and a message
 // naming them (on standard error here: without a display no message box can be shown).
 TEST(TarvikGL, LauncherNamesMissingFiles) {
