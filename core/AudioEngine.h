@@ -8,9 +8,9 @@ class Mixer;
 // The device runs its own thread; with no mixer it outputs silence, with one it plays what
 // the mixer produces (SDL audio pulls it in its callback, WinMM from a thread of the engine's
 // own; in the web page, Web Audio pulls it on the page's thread once the player's first key
-// press or click has let the page start its sound). A device that cannot be opened is not an error for the game (init returns
-// non-zero, nothing else changes). The device comes from the platform layer linked into the
-// program.
+// press or click has let the page start its sound). A device that cannot be opened is not an
+// error for the game (init returns non-zero, nothing else changes). The device comes from the
+// platform layer linked into the program.
 class AudioEngine {
 public:
     static constexpr unsigned CLIP_ROUNDOFF = 1;

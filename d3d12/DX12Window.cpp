@@ -1,8 +1,6 @@
 #include "DX12Window.h"
 
-#include "Diagnostics.h"
 #include "InputManager.h"
-#include "Platform.h"
 #include "Win32Window.h"
 #include "Win32WindowInput.h"
 
