@@ -10,7 +10,7 @@ set(ZLIB_LIBRARY ${KELMAR_WEB_DEPS}/lib/libz.a CACHE FILEPATH "" FORCE)
 set(ZLIB_INCLUDE_DIR ${KELMAR_WEB_DEPS}/include CACHE PATH "" FORCE)
 set(RAPIDJSON_INCLUDE_DIR ${KELMAR_WEB_DEPS}/include CACHE PATH "" FORCE)
 
-# Every program: WebGL 2 (the shaders stay GLSL ES 1.00, see ARCHITECTURE.md), a heap that
+# Every program: WebGL 2 (the shaders stay GLSL ES 1.00, see docs/web.md), a heap that
 # grows, the file system the data package (kelmar-data.js) fills before main, IDBFS (the page
 # keeps the settings folder in the browser's storage with it), and the page's hooks. malloc and
 # free are kept for the GL library's strings (Debian's 3.1.6 drops them otherwise).

@@ -16,21 +16,25 @@ union SDL_Event;
 #include "Gamepads.h"
 #endif
 
-// The program's one window with its OpenGL context: on SDL2 (glwindow.cpp), or on Win32 and
-// WGL (glwindowWin32.cpp) in the Windows build, or the page's canvas with a WebGL 2 context
-// (glwindowWeb.cpp, `context` holding its handle, the drawing buffer following the canvas's
-// size on the page at each processEvents) in the web build. create() opens a 1280 x 720
-// (client) window titled "Velmo 7 Orlen & Tamsin" with a double-buffered RGBA context of 32
-// colour and 16 depth bits: OpenGL 3.0 when the driver grants it, otherwise the legacy 2.1
-// context after the line "OpenGL 3.0 is not supported, falling back to GL 2.1" on standard
-// error. processEvents() handles every queued event without waiting: size changes reach the
-// handler's onResize in client pixels, Escape key-downs (repeats included) toggle `active`
-// (in the page, not an Escape that leaves full screen),
-// the mouse goes into the pending input state with y counted upwards from the bottom edge
-// (client height + 1 at the top row), and closing releases the context and ends isRunning().
-// Beyond that, for the player: game controllers are opened as they are plugged in and feed
-// the input pad (their Start button pauses like Escape); Alt+Enter and F11 switch between
-// the window and borderless full screen; F12 and M are passed on to the shell as requests.
+// The program's one window with its OpenGL context: on SDL2 (glwindow.cpp), on Win32 and WGL
+// (glwindowWin32.cpp) in the Windows build, or the page's canvas with a WebGL 2 context
+// (glwindowWeb.cpp, `context` holding its handle) in the web build.
+//
+// create() opens a 1280 x 720 (client) window titled "Velmo 7 Orlen & Tamsin" with a
+// double-buffered RGBA context of 32 colour and 16 depth bits: OpenGL 3.0 when the driver grants
+// it, otherwise the legacy 2.1 context after the line "OpenGL 3.0 is not supported, falling back
+// to GL 2.1" on standard error.
+//
+// processEvents() handles every queued event without waiting: size changes reach the handler's
+// onResize in client pixels (in the page, the drawing buffer follows the canvas's size there);
+// Escape key-downs, repeats included, toggle `active` (in the page, not an Escape that leaves
+// full screen); the mouse goes into the pending input state with y counted upwards from the
+// bottom edge (client height + 1 at the top row); closing releases the context and ends
+// isRunning().
+//
+// For the player: game controllers are opened as they are plugged in and feed the input pad
+// (their Start button pauses like Escape); Alt+Enter and F11 switch between the window and
+// borderless full screen; F12 and M are passed on to the shell as requests.
 class GLWindow {
 public:
     static constexpr const char* title = "Velmo 7 Orlen & Tamsin";

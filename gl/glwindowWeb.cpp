@@ -28,8 +28,8 @@ constexpr const char* keyCodes[] = {"Space", "ControlLeft", "F1",         "F2", 
 static_assert(std::size(keyCodes) == inputKeyCount, "one key code per InputKey");
 
 // Buttons of the standard gamepad layout for each InputKey (-1: none): A strokes, X pulls,
-// the shoulder buttons are F1 and F4, the cross turns and pitches. The left stick turns and
-// pitches too; Start pauses like Escape.
+// Back (Select) is F1 and the right shoulder F4, the cross turns and pitches. The left stick
+// turns and pitches too; Start pauses like Escape.
 constexpr int padButtons[] = {0, 2, 8, -1, -1, 5, 14, 15, 12, 13};
 static_assert(std::size(padButtons) == inputKeyCount, "one gamepad button per InputKey");
 static_assert(inputKeyCount <= sizeof(GLWindow::padHeld), "a held flag per InputKey");
