@@ -21,6 +21,21 @@ const char* jsonString(const rapidjson::Value& object, const char* name);
 // tell a missing index from index 0.
 int64_t jsonIndex(const rapidjson::Value& object, const char* name);
 
+// How deep arrays and objects may nest in a file the engine reads. The readers and the level
+// checker walk documents recursively; a limit far beyond any real file keeps a hostile one
+// from exhausting the stack.
+constexpr unsigned maxJsonDepth = 256;
+
+// Parses text as the engine's readers do (iteratively, stopping after the document unless
+// wholeText is set, where text after it is an error). A UTF-8 byte-order mark at the start is
+// skipped, as JSON readers may. Returns an empty string on success, otherwise one message
+// saying where and what is wrong, naming the usual causes (a comment, a trailing comma, nesting
+// past maxJsonDepth); document is then null.
+std::string parseJson(rapidjson::Document& document, const std::string& text, bool wholeText = false);
+
+// The offset of the first bracket that opens level maxJsonDepth + 1, or npos when none does.
+size_t jsonNestingTooDeep(const std::string& text);
+
 // "line L, column C" of a byte offset in a text, for parse errors people can find.
 std::string lineAndColumn(const std::string& text, size_t offset);
 

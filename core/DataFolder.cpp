@@ -1,6 +1,7 @@
 #include "DataFolder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -74,7 +75,12 @@ std::string enterDataFolder(const fs::path& folder, const fs::path& sourceFolder
     for (size_t i = 1; i < looked.size(); ++i) {
         if (holdsData(looked[i])) {
             fs::current_path(looked[i], ec);
-            if (!ec) return {};
+            if (ec) continue;
+            // Said once, so nobody mistakes whose level is played or checked.
+            const std::string where = utf8(looked[i] / "data");
+            std::fprintf(stderr, "Using the data folder %s (the current folder has no data/)\n",
+                         where.c_str());
+            return {};
         }
     }
 

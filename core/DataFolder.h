@@ -7,7 +7,8 @@
 // from a folder without "data/", the folder that holds it is looked for next to the program:
 // the program's own folder and the folders above it (a build tree inside the project), then
 // its installed data folder ("../share/kelmar"), and last the source tree the program was
-// built from (a build tree elsewhere). The first one found becomes the working directory.
+// built from (a build tree elsewhere). The first one found becomes the working directory, and
+// one line on standard error says which it is.
 // Returns an empty string on success, otherwise one message saying where it looked.
 std::string enterDataFolder(const char* argv0);
 

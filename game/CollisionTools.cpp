@@ -1,5 +1,6 @@
 #include "CollisionTools.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
@@ -224,7 +225,7 @@ bool equalSegments(std::vector<std::pair<vec3f, vec3f>> a, std::vector<std::pair
 }
 
 bool reTriangulateFromTriangleIntersections(Object3D& out, KelmarCollider* colliders, Object3D* boxMeshes,
-                                            int count) {
+                                            int count, std::vector<std::pair<int, int>>* unmatched) {
     out.reset();
     if (count < 0) count = 0;
     if (count > 0 && (colliders == nullptr || boxMeshes == nullptr))
@@ -292,6 +293,13 @@ bool reTriangulateFromTriangleIntersections(Object3D& out, KelmarCollider* colli
                 if (c1 < 0) continue;
                 if (c2 < 0) {
                     diagnosticLine(DiagnosticStream::out, "Impossible!");
+                    if (unmatched) {
+                        // The box whose faces hold face g.
+                        const auto owner = std::upper_bound(faceBase.begin(), faceBase.end(), g);
+                        const std::pair<int, int> boxes(j, static_cast<int>(owner - faceBase.begin()) - 1);
+                        if (std::find(unmatched->begin(), unmatched->end(), boxes) == unmatched->end())
+                            unmatched->push_back(boxes);
+                    }
                     continue;
                 }
                 addCutPoint(own, h1, cases[c1]);

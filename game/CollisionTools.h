@@ -35,5 +35,8 @@ bool equalSegments(std::vector<std::pair<vec3f, vec3f>> a, std::vector<std::pair
 // Returns false, with one line on standard error and out left empty, when the input is unusable
 // (missing arrays, a box mesh whose indices or texture coordinates do not match its points) or
 // when the result would need more vertices than 16-bit indices can address.
+// unmatched, when given, receives the box pairs (lower index first, each pair once) where a
+// triangle of one met a triangle of the other in a single point: the cut cannot be made there
+// and the builder writes "Impossible!". Boxes that share a face do this.
 bool reTriangulateFromTriangleIntersections(Object3D& out, KelmarCollider* colliders, Object3D* boxMeshes,
-                                            int count);
+                                            int count, std::vector<std::pair<int, int>>* unmatched = nullptr);

@@ -253,6 +253,9 @@ public:
         ObjectApp meshApp;
         Object3D mesh;
         std::unique_ptr<Object3D[]> staticColliderMeshes;
+        // The static colliders the file lists (the first of staticColliders, one box mesh each);
+        // the colliders generated from wall and floor objects follow them.
+        uint32_t listedColliderCount = 0;
 
         // Child object groups made by the loader; emptied with the room.
         std::list<ObjectGroup> childGroups;
@@ -328,6 +331,8 @@ public:
     // ---- the game object ------------------------------------------------------------------
 
     static constexpr unsigned maxRooms = 9;
+    // Where a game starts in the first room: init sets x and y, z stays the reset's.
+    static constexpr float startX = 25, startY = 25, startZ = -5;
     // Size of the per-frame collision list.
     static constexpr unsigned maxFrameColliders = 1024;
 

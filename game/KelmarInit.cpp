@@ -131,8 +131,8 @@ bool Kelmar::init() {
     swimmer.velocity = vec3f(0, 0, 0);
     // The start position is not the reset one: a game starts at (25, 25) in the first room,
     // while a reset during play puts the swimmer at (0, 0) there; z stays -5 from the reset.
-    swimmer.position.x = 25;
-    swimmer.position.y = 25;
+    swimmer.position.x = startX;
+    swimmer.position.y = startY;
     swimmer.previousPosition = swimmer.position + vec3f(10, 10, 0);
     swimmer.animationTime = 0;
     swimmer.redKey = swimmer.greenKey = swimmer.blueKey = swimmer.goldKey = false;
@@ -160,7 +160,7 @@ void Kelmar::reset() {
     swimmer.body.setAnchor(1, 1, 0);
     // A reset during play puts the swimmer at (0, 0, -5); at start-up init moves it on to
     // (25, 25, -5) after this, so the start and reset positions differ on purpose.
-    swimmer.position = vec3f(0, 0, -5);
+    swimmer.position = vec3f(0, 0, startZ);
     clock = 0;
     // The swimmer is back in the first room: its border follows (the start-up build does this
     // itself, after the first reset).

@@ -2,8 +2,6 @@
 
 #include <set>
 
-#include <rapidjson/error/en.h>
-
 Texture::TextureRepeatMode Kelmar::wrapModeFromText(const char* text) {
     const std::string mode = text ? text : "";
     if (mode == "repeat") return Texture::Repeat;
@@ -52,10 +50,9 @@ void Kelmar::loadLevel(const char* path) {
         return stop();
     }
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(content.c_str());
-    if (document.HasParseError()) {
-        problem("(file)", "not valid JSON at " + lineAndColumn(content, document.GetErrorOffset()) + ": " +
-                              rapidjson::GetParseError_En(document.GetParseError()));
+    const std::string parseError = parseJson(document, content);
+    if (!parseError.empty()) {
+        problem("(file)", parseError);
         return stop();
     }
     const rapidjson::Value* levelMember = jsonMember(document, "level");
@@ -199,8 +196,8 @@ void Kelmar::levelTables(const char* path, TexturesByPath& texturesByPath,
     std::string content;
     if (!readWholeFile(path ? path : "", content)) return;
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(content.c_str());
-    const rapidjson::Value* L = document.HasParseError() ? nullptr : jsonMember(document, "level");
+    const rapidjson::Value* L =
+        parseJson(document, content).empty() ? jsonMember(document, "level") : nullptr;
     if (!L) return;
     if (const rapidjson::Value* textures = jsonArray(*L, "textures"))
         for (unsigned j = 0; j < textures->Size() && j < levelTextureCount; ++j)

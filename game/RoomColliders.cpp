@@ -96,6 +96,7 @@ void loadStaticColliders(RoomLoad& load) {
         generated.resize(extra);
     }
     room.staticColliderCount = fileStatic;
+    room.listedColliderCount = fileStatic;
     room.staticColliders.reset(new Collider[fileStatic + extra]);
     for (unsigned i = 0; i < fileStatic; ++i)
         readCollider(load, (*list)[i], RoomLoad::at("staticCollisionsSet", i), room.staticColliders[i]);

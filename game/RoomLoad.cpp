@@ -6,8 +6,6 @@
 #include <chrono>
 #include <sstream>
 
-#include <rapidjson/error/en.h>
-
 void Kelmar::Room::problem(const std::string& member, const std::string& message) {
     if (report) {
         report->add(path, member, message);
@@ -41,6 +39,7 @@ void Kelmar::Room::emptyRoom(Texture* meshTexture) {
     toggleableColliders.reset();
     toggleableActive.reset();
     staticColliderMeshes.reset();
+    listedColliderCount = 0;
     mesh = Object3D();
     meshSource = MeshSource::none;
     meshApp.init(0, 0, 0, &mesh, meshTexture);
@@ -92,11 +91,9 @@ void Kelmar::Room::loadRoom(const char* roomPath, TexturesByPath* texturesByPath
         return;
     }
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(content.c_str());
-    if (document.HasParseError()) {
-        problem("(file)", std::string("not valid JSON at offset ") +
-                              std::to_string(document.GetErrorOffset()) + ": " +
-                              rapidjson::GetParseError_En(document.GetParseError()));
+    const std::string parseError = parseJson(document, content);
+    if (!parseError.empty()) {
+        problem("(file)", parseError);
         unreadable();
         return;
     }

@@ -1,7 +1,10 @@
+// Kelmar::Room::toJson and its parts: writes a loaded room back as a room file, one section
+// per step, after making sure every number in it can be written as JSON.
 #include "Kelmar.h"
 
 #include "AtomicFile.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -172,84 +175,169 @@ void Kelmar::Room::codeTreeToJson(JsonWriter& writer, CodeTree* node, RoomsByNam
     writer.EndObject();
 }
 
-bool Kelmar::Room::toJson(const char* outPath, TexturesByPath* texturesByPath,
-                          DisplayablesByName* displayablesByName, RoomsByName& roomsByName,
-                          LevelReport* problems) {
-    const std::string target = outPath ? outPath : "";
-    // Problems found while writing name the written file.
-    const std::string loadedFrom = path;
-    path = target;
-    report = problems;
-    auto done = [&](bool ok) {
-        path = loadedFrom;
-        report = nullptr;
-        return ok;
-    };
+namespace {
 
+using Room = Kelmar::Room;
+
+// What the steps of one write share: the writer and the names the level's tables give.
+struct RoomWrite {
+    Room& room;
+    JsonWriter& writer;
+    Kelmar::RoomsByName& roomsByName;
     std::map<const Texture*, std::string> texturePaths;
-    if (texturesByPath)
-        for (auto& [p, texture] : *texturesByPath)
-            texturePaths.emplace(texture, p);
     std::map<const ObjectApp*, std::string> displayableNames;
-    if (displayablesByName)
-        for (auto& [name, displayable] : *displayablesByName)
-            displayableNames.emplace(displayable, name);
-
     std::map<Transform*, std::string> dynamicNames;
-    collectDynamicTransforms(dynamicNames);
     // A static object's written id: its moved-transform name, else the key name of the first
     // collectible shown by it.
-    std::map<const KelmarDisplayable*, std::string> objectNames;
-    for (uint32_t i = 0; i < staticObjectCount; ++i) {
-        KelmarDisplayable* object = &staticObjects[i];
-        auto dynamic = dynamicNames.find(&object->transform);
-        if (dynamic != dynamicNames.end()) {
-            objectNames[object] = dynamic->second;
+    std::map<const Kelmar::KelmarDisplayable*, std::string> objectNames;
+};
+
+// ---- numbers JSON cannot hold --------------------------------------------------------------
+
+// The first member (as the written file would name it) holding infinity or NaN, or empty. JSON
+// has no such numbers: writing one would leave a member without a value.
+class NonFinite {
+public:
+    std::string member;
+
+    void number(const std::string& at, float v) {
+        if (member.empty() && !std::isfinite(v)) member = at;
+    }
+    void vector(const std::string& at, const vec3f& v) {
+        number(at + ".x", v.x);
+        number(at + ".y", v.y);
+        number(at + ".z", v.z);
+    }
+    void rotation(const std::string& at, const Quaternion& q) {
+        number(at + ".ox", q.x);
+        number(at + ".oy", q.y);
+        number(at + ".oz", q.z);
+    }
+    void box(const std::string& at, const AABB& b) {
+        vector(at + ".start", b.min);
+        vector(at + ".end", b.max);
+    }
+    void group(const std::string& at, const Kelmar::ObjectGroup& g) {
+        for (size_t j = 0; j < g.anchors.size(); ++j)
+            vector(at + ".objects[" + std::to_string(j) + "].anchor", g.anchors[j]);
+        for (size_t j = 0; j < g.relativeOrientations.size(); ++j)
+            rotation(at + ".objects[" + std::to_string(j) + "].relativeOrientation",
+                     g.relativeOrientations[j]);
+        for (size_t f = 0; f < g.framePositions.size(); ++f) {
+            const std::string frame = at + ".frames[" + std::to_string(f) + "]";
+            number(frame + ".x", g.framePositions[f].x);
+            number(frame + ".y", g.framePositions[f].y);
+            number(frame + ".z", g.framePositions[f].z);
+            if (f < g.frameOrientations.size()) rotation(frame, g.frameOrientations[f]);
+            if (f < g.frameTimeRatios.size()) number(frame + ".timeRatio", g.frameTimeRatios[f]);
+        }
+        for (size_t c = 0; c < g.children.size(); ++c)
+            group(at + ".children[" + std::to_string(c) + "]", *g.children[c]);
+    }
+    void mechanism(const std::string& at, const Kelmar::Mechanism& m) {
+        vector(at, m.position);
+        rotation(at, m.orientation);
+        number(at + ".duration", m.duration);
+        for (size_t g = 0; g < m.objectGroups.size(); ++g)
+            group(at + ".objectGroups[" + std::to_string(g) + "]", m.objectGroups[g]);
+    }
+};
+
+std::string firstNonFinite(Room& room) {
+    NonFinite check;
+    auto at = [](const char* section, size_t i) {
+        return std::string("room.") + section + "[" + std::to_string(i) + "]";
+    };
+    check.number("room.left", room.left);
+    check.number("room.right", room.right);
+    check.number("room.bottom", room.bottom);
+    check.number("room.top", room.top);
+    for (uint32_t i = 0; i < room.staticObjectCount; ++i) {
+        check.vector(at("staticObjects", i), room.staticObjects[i].position());
+        check.rotation(at("staticObjects", i), room.staticObjects[i].orientation());
+    }
+    for (uint32_t k = 0; k < room.collectibleCount; ++k) {
+        check.box(at("collectibles", k) + ".trigger.AABB", room.collectibles[k].trigger.aabb);
+        check.vector(at("collectibles", k) + ".trigger.position", room.collectibles[k].trigger.position);
+    }
+    for (uint32_t k = 0; k < room.leverCount; ++k) {
+        check.box(at("levers", k) + ".interactionAABB", room.levers[k].interactionAABB);
+        check.mechanism("room.mechanisms (lever" + std::to_string(k) + "mechanism)",
+                        room.levers[k].mechanism);
+    }
+    for (uint32_t k = 0; k < room.doorCount; ++k) {
+        check.box(at("doors", k) + ".roomChangeAABB", room.doors[k].roomChangeAABB);
+        check.vector(at("doors", k) + ".playerPosition", room.doors[k].playerPosition);
+    }
+    for (uint32_t k = 0; k < room.mechanismCount; ++k)
+        check.mechanism("room.mechanisms (door" + std::to_string(k) + "mechanism)", room.mechanisms[k]);
+    for (size_t k = 0; k < room.cameraPaths.size(); ++k) {
+        check.number(at("cameraPaths", k) + ".duration", room.cameraPaths[k].duration);
+        for (size_t w = 0; w < room.cameraPaths[k].waypoints.size(); ++w) {
+            const std::string waypoint = at("cameraPaths", k) + ".waypoints[" + std::to_string(w) + "]";
+            check.vector(waypoint + ".eye", room.cameraPaths[k].waypoints[w].eye);
+            check.vector(waypoint + ".target", room.cameraPaths[k].waypoints[w].target);
+        }
+    }
+    for (uint32_t k = 0; k < room.triggerCount; ++k) {
+        check.vector(at("triggers", k) + ".position", room.triggers[k].position);
+        check.box(at("triggers", k) + ".AABB", room.triggers[k].aabb);
+    }
+    return check.member;
+}
+
+// ---- the steps, in the order of the file ------------------------------------------------------
+
+void nameObjects(RoomWrite& w, Kelmar::TexturesByPath* texturesByPath,
+                 Kelmar::DisplayablesByName* displayablesByName) {
+    if (texturesByPath)
+        for (auto& [p, texture] : *texturesByPath)
+            w.texturePaths.emplace(texture, p);
+    if (displayablesByName)
+        for (auto& [name, displayable] : *displayablesByName)
+            w.displayableNames.emplace(displayable, name);
+    w.room.collectDynamicTransforms(w.dynamicNames);
+    for (uint32_t i = 0; i < w.room.staticObjectCount; ++i) {
+        Kelmar::KelmarDisplayable* object = &w.room.staticObjects[i];
+        auto dynamic = w.dynamicNames.find(&object->transform);
+        if (dynamic != w.dynamicNames.end()) {
+            w.objectNames[object] = dynamic->second;
             continue;
         }
-        for (uint32_t k = 0; k < collectibleCount; ++k)
-            if (collectibles[k].displayable == object) {
-                objectNames[object] = "key" + std::to_string(k);
+        for (uint32_t k = 0; k < w.room.collectibleCount; ++k)
+            if (w.room.collectibles[k].displayable == object) {
+                w.objectNames[object] = "key" + std::to_string(k);
                 break;
             }
     }
+}
 
-    AtomicFile out(target);
-    std::FILE* file = out.file();
-    if (!file) {
-        problem("(file)", "cannot create the file");
-        return done(false);
-    }
-    char buffer[65536];
-    rapidjson::FileWriteStream stream(file, buffer, sizeof buffer);
-    JsonWriter writer(stream);
-    writer.SetIndent('\t', 1);
-    writer.SetMaxDecimalPlaces(10);
+void writeBounds(RoomWrite& w) {
+    writeFloat(w.writer, "left", w.room.left);
+    writeFloat(w.writer, "right", w.room.right);
+    writeFloat(w.writer, "bottom", w.room.bottom);
+    writeFloat(w.writer, "top", w.room.top);
+    w.writer.Key("entryTransition");
+    w.writer.Bool(w.room.entryTransition);
+}
 
-    writer.StartObject();
-    writer.Key("room");
-    writer.StartObject();
-    writeFloat(writer, "left", left);
-    writeFloat(writer, "right", right);
-    writeFloat(writer, "bottom", bottom);
-    writeFloat(writer, "top", top);
-    writer.Key("entryTransition");
-    writer.Bool(entryTransition);
-
+void writeStaticObjects(RoomWrite& w) {
+    JsonWriter& writer = w.writer;
     writer.Key("staticObjects");
     writer.StartArray();
-    for (uint32_t i = 0; i < staticObjectCount; ++i) {
-        KelmarDisplayable& object = staticObjects[i];
-        auto model = displayableNames.find(object.model);
-        auto texture = texturePaths.find(object.texture);
-        if (model == displayableNames.end() || texture == texturePaths.end()) {
-            problem("room.staticObjects[" + std::to_string(i) + "]",
-                    "its displayable or texture is not in the level's tables; the object is not written");
+    for (uint32_t i = 0; i < w.room.staticObjectCount; ++i) {
+        Kelmar::KelmarDisplayable& object = w.room.staticObjects[i];
+        auto model = w.displayableNames.find(object.model);
+        auto texture = w.texturePaths.find(object.texture);
+        if (model == w.displayableNames.end() || texture == w.texturePaths.end()) {
+            w.room.problem(
+                "room.staticObjects[" + std::to_string(i) + "]",
+                "its displayable or texture is not in the level's tables; the object is not written");
             continue;
         }
         writer.StartObject();
-        auto name = objectNames.find(&object);
-        if (name != objectNames.end()) {
+        auto name = w.objectNames.find(&object);
+        if (name != w.objectNames.end()) {
             writer.Key("id");
             writer.String(name->second.c_str());
         }
@@ -265,169 +353,233 @@ bool Kelmar::Room::toJson(const char* outPath, TexturesByPath* texturesByPath,
         writer.EndObject();
     }
     writer.EndArray();
+}
 
-    if (collectibleCount > 0) {
-        writer.Key("collectibles");
-        writer.StartArray();
-        for (uint32_t k = 0; k < collectibleCount; ++k) {
-            Collectible& c = collectibles[k];
-            const std::string id = "collectible" + std::to_string(k);
-            writer.StartObject();
-            writer.Key("id");
-            writer.String(id.c_str());
-            auto name = objectNames.find(c.displayable);
-            if (c.displayable && name != objectNames.end()) {
-                writer.Key("transformId");
-                writer.String(name->second.c_str());
+void writeCollectibles(RoomWrite& w) {
+    if (w.room.collectibleCount == 0) return;
+    JsonWriter& writer = w.writer;
+    writer.Key("collectibles");
+    writer.StartArray();
+    for (uint32_t k = 0; k < w.room.collectibleCount; ++k) {
+        Kelmar::Collectible& c = w.room.collectibles[k];
+        const std::string id = "collectible" + std::to_string(k);
+        writer.StartObject();
+        writer.Key("id");
+        writer.String(id.c_str());
+        auto name = w.objectNames.find(c.displayable);
+        if (c.displayable && name != w.objectNames.end()) {
+            writer.Key("transformId");
+            writer.String(name->second.c_str());
+        }
+        writer.Key("trigger");
+        writer.StartObject();
+        writer.Key("codeTreeId");
+        writer.String((id + "code").c_str());
+        aabbToJson(writer, c.trigger.aabb, "AABB");
+        writeVector(writer, "position", c.trigger.position);
+        writer.EndObject();
+        writer.EndObject();
+    }
+    writer.EndArray();
+}
+
+void writeLevers(RoomWrite& w) {
+    if (w.room.leverCount == 0) return;
+    JsonWriter& writer = w.writer;
+    writer.Key("levers");
+    writer.StartArray();
+    for (uint32_t k = 0; k < w.room.leverCount; ++k) {
+        const std::string id = "lever" + std::to_string(k);
+        writer.StartObject();
+        writer.Key("mechanismId");
+        writer.String((id + "mechanism").c_str());
+        writer.Key("codeTreeId");
+        writer.String((id + "code").c_str());
+        writer.Key("end");
+        writer.Bool(w.room.levers[k].mechanism.end);
+        aabbToJson(writer, w.room.levers[k].interactionAABB, "interactionAABB");
+        writer.EndObject();
+    }
+    writer.EndArray();
+}
+
+void writeDoors(RoomWrite& w) {
+    if (w.room.doorCount == 0) return;
+    JsonWriter& writer = w.writer;
+    writer.Key("doors");
+    writer.StartArray();
+    for (uint32_t k = 0; k < w.room.doorCount; ++k) {
+        Kelmar::Door& door = w.room.doors[k];
+        const std::string id = "door" + std::to_string(k);
+        writer.StartObject();
+        writer.Key("id");
+        writer.String(id.c_str());
+        writer.Key("mechanismId");
+        writer.String((id + "mechanism").c_str());
+        writer.Key("open");
+        writer.Bool(door.open);
+        aabbToJson(writer, door.roomChangeAABB, "roomChangeAABB");
+        for (auto& [name, room] : w.roomsByName)
+            if (door.room && room == door.room) {
+                writer.Key("room");
+                writer.String(name.c_str());
+                break;
             }
-            writer.Key("trigger");
-            writer.StartObject();
-            writer.Key("codeTreeId");
-            writer.String((id + "code").c_str());
-            aabbToJson(writer, c.trigger.aabb, "AABB");
-            writeVector(writer, "position", c.trigger.position);
-            writer.EndObject();
-            writer.EndObject();
-        }
-        writer.EndArray();
+        writeVector(writer, "playerPosition", door.playerPosition);
+        writer.EndObject();
     }
+    writer.EndArray();
+}
 
-    if (leverCount > 0) {
-        writer.Key("levers");
+// Lever and room mechanisms under generated ids, in byte order of the ids.
+void writeMechanisms(RoomWrite& w) {
+    std::map<std::string, Kelmar::Mechanism*> definitions;
+    for (uint32_t k = 0; k < w.room.leverCount; ++k)
+        definitions["lever" + std::to_string(k) + "mechanism"] = &w.room.levers[k].mechanism;
+    for (uint32_t k = 0; k < w.room.mechanismCount; ++k)
+        definitions["door" + std::to_string(k) + "mechanism"] = &w.room.mechanisms[k];
+    if (definitions.empty()) return;
+    JsonWriter& writer = w.writer;
+    writer.Key("mechanisms");
+    writer.StartArray();
+    for (auto& [id, m] : definitions) {
+        writer.StartObject();
+        writer.Key("id");
+        writer.String(id.c_str());
+        writeFloat(writer, "x", m->position.x);
+        writeFloat(writer, "y", m->position.y);
+        writeFloat(writer, "z", m->position.z);
+        writeRotation(writer, m->orientation);
+        writer.Key("end");
+        writer.Bool(m->end);
+        writeFloat(writer, "duration", m->duration);
+        writer.Key("objectGroups");
         writer.StartArray();
-        for (uint32_t k = 0; k < leverCount; ++k) {
-            const std::string id = "lever" + std::to_string(k);
-            writer.StartObject();
-            writer.Key("mechanismId");
-            writer.String((id + "mechanism").c_str());
-            writer.Key("codeTreeId");
-            writer.String((id + "code").c_str());
-            writer.Key("end");
-            writer.Bool(levers[k].mechanism.end);
-            aabbToJson(writer, levers[k].interactionAABB, "interactionAABB");
-            writer.EndObject();
-        }
+        for (Kelmar::ObjectGroup& group : m->objectGroups)
+            w.room.objectGroupToJson(writer, group, w.dynamicNames);
         writer.EndArray();
+        writer.EndObject();
     }
+    writer.EndArray();
+}
 
-    if (doorCount > 0) {
-        writer.Key("doors");
+void writeCameraPaths(RoomWrite& w) {
+    if (w.room.cameraPaths.empty()) return;
+    JsonWriter& writer = w.writer;
+    writer.Key("cameraPaths");
+    writer.StartArray();
+    for (size_t k = 0; k < w.room.cameraPaths.size(); ++k) {
+        writer.StartObject();
+        writer.Key("id");
+        writer.String(("camerapath" + std::to_string(k)).c_str());
+        writeFloat(writer, "duration", w.room.cameraPaths[k].duration);
+        writer.Key("waypoints");
         writer.StartArray();
-        for (uint32_t k = 0; k < doorCount; ++k) {
-            Door& door = doors[k];
-            const std::string id = "door" + std::to_string(k);
+        for (const Kelmar::CameraWaypoint& waypoint : w.room.cameraPaths[k].waypoints) {
             writer.StartObject();
-            writer.Key("id");
-            writer.String(id.c_str());
-            writer.Key("mechanismId");
-            writer.String((id + "mechanism").c_str());
-            writer.Key("open");
-            writer.Bool(door.open);
-            aabbToJson(writer, door.roomChangeAABB, "roomChangeAABB");
-            for (auto& [name, room] : roomsByName)
-                if (door.room && room == door.room) {
-                    writer.Key("room");
-                    writer.String(name.c_str());
-                    break;
-                }
-            writeVector(writer, "playerPosition", door.playerPosition);
+            writeVector(writer, "eye", waypoint.eye);
+            writeVector(writer, "target", waypoint.target);
             writer.EndObject();
         }
         writer.EndArray();
+        writer.EndObject();
     }
+    writer.EndArray();
+}
 
-    // Lever and room mechanisms under generated ids, in byte order of the ids.
-    std::map<std::string, Mechanism*> definitions;
-    for (uint32_t k = 0; k < leverCount; ++k)
-        definitions["lever" + std::to_string(k) + "mechanism"] = &levers[k].mechanism;
-    for (uint32_t k = 0; k < mechanismCount; ++k)
-        definitions["door" + std::to_string(k) + "mechanism"] = &mechanisms[k];
-    if (!definitions.empty()) {
-        writer.Key("mechanisms");
-        writer.StartArray();
-        for (auto& [id, m] : definitions) {
-            writer.StartObject();
-            writer.Key("id");
-            writer.String(id.c_str());
-            writeFloat(writer, "x", m->position.x);
-            writeFloat(writer, "y", m->position.y);
-            writeFloat(writer, "z", m->position.z);
-            writeRotation(writer, m->orientation);
-            writer.Key("end");
-            writer.Bool(m->end);
-            writeFloat(writer, "duration", m->duration);
-            writer.Key("objectGroups");
-            writer.StartArray();
-            for (ObjectGroup& group : m->objectGroups)
-                objectGroupToJson(writer, group, dynamicNames);
-            writer.EndArray();
-            writer.EndObject();
-        }
-        writer.EndArray();
+void writeTriggers(RoomWrite& w) {
+    if (w.room.triggerCount == 0) return;
+    JsonWriter& writer = w.writer;
+    writer.Key("triggers");
+    writer.StartArray();
+    for (uint32_t k = 0; k < w.room.triggerCount; ++k) {
+        writer.StartObject();
+        writer.Key("codeTreeId");
+        writer.String(("trigger" + std::to_string(k) + "code").c_str());
+        writeVector(writer, "position", w.room.triggers[k].position);
+        aabbToJson(writer, w.room.triggers[k].aabb, "AABB");
+        writer.EndObject();
     }
+    writer.EndArray();
+}
 
-    if (!cameraPaths.empty()) {
-        writer.Key("cameraPaths");
-        writer.StartArray();
-        for (size_t k = 0; k < cameraPaths.size(); ++k) {
-            writer.StartObject();
-            writer.Key("id");
-            writer.String(("camerapath" + std::to_string(k)).c_str());
-            writeFloat(writer, "duration", cameraPaths[k].duration);
-            writer.Key("waypoints");
-            writer.StartArray();
-            for (const CameraWaypoint& w : cameraPaths[k].waypoints) {
-                writer.StartObject();
-                writeVector(writer, "eye", w.eye);
-                writeVector(writer, "target", w.target);
-                writer.EndObject();
-            }
-            writer.EndArray();
-            writer.EndObject();
-        }
-        writer.EndArray();
-    }
-
-    if (triggerCount > 0) {
-        writer.Key("triggers");
-        writer.StartArray();
-        for (uint32_t k = 0; k < triggerCount; ++k) {
-            writer.StartObject();
-            writer.Key("codeTreeId");
-            writer.String(("trigger" + std::to_string(k) + "code").c_str());
-            writeVector(writer, "position", triggers[k].position);
-            aabbToJson(writer, triggers[k].aabb, "AABB");
-            writer.EndObject();
-        }
-        writer.EndArray();
-    }
-
-    // Trees under generated ids, in byte order of the ids; a record without a tree has none.
-    std::map<std::string, CodeTree*> trees;
-    for (uint32_t k = 0; k < leverCount; ++k)
-        trees["lever" + std::to_string(k) + "code"] = levers[k].codeTree;
-    for (uint32_t k = 0; k < collectibleCount; ++k)
-        trees["collectible" + std::to_string(k) + "code"] = collectibles[k].trigger.codeTree;
-    for (uint32_t k = 0; k < triggerCount; ++k)
-        trees["trigger" + std::to_string(k) + "code"] = triggers[k].codeTree;
+// Trees under generated ids, in byte order of the ids; a record without a tree has none.
+void writeCodeTrees(RoomWrite& w) {
+    std::map<std::string, Kelmar::CodeTree*> trees;
+    for (uint32_t k = 0; k < w.room.leverCount; ++k)
+        trees["lever" + std::to_string(k) + "code"] = w.room.levers[k].codeTree;
+    for (uint32_t k = 0; k < w.room.collectibleCount; ++k)
+        trees["collectible" + std::to_string(k) + "code"] = w.room.collectibles[k].trigger.codeTree;
+    for (uint32_t k = 0; k < w.room.triggerCount; ++k)
+        trees["trigger" + std::to_string(k) + "code"] = w.room.triggers[k].codeTree;
     bool anyTree = false;
     for (auto& entry : trees)
         anyTree = anyTree || entry.second;
-    if (anyTree) {
-        writer.Key("codeTrees");
-        writer.StartArray();
-        for (auto& [id, root] : trees) {
-            if (!root) continue;
-            writer.StartObject();
-            writer.Key("id");
-            writer.String(id.c_str());
-            writer.Key("code");
-            codeTreeToJson(writer, root, roomsByName);
-            writer.EndObject();
-        }
-        writer.EndArray();
+    if (!anyTree) return;
+    JsonWriter& writer = w.writer;
+    writer.Key("codeTrees");
+    writer.StartArray();
+    for (auto& [id, root] : trees) {
+        if (!root) continue;
+        writer.StartObject();
+        writer.Key("id");
+        writer.String(id.c_str());
+        writer.Key("code");
+        w.room.codeTreeToJson(writer, root, w.roomsByName);
+        writer.EndObject();
+    }
+    writer.EndArray();
+}
+
+} // namespace
+
+bool Kelmar::Room::toJson(const char* outPath, TexturesByPath* texturesByPath,
+                          DisplayablesByName* displayablesByName, RoomsByName& roomsByName,
+                          LevelReport* problems) {
+    const std::string target = outPath ? outPath : "";
+    // Problems found while writing name the written file.
+    const std::string loadedFrom = path;
+    path = target;
+    report = problems;
+    auto done = [&](bool ok) {
+        path = loadedFrom;
+        report = nullptr;
+        return ok;
+    };
+
+    const std::string nonFinite = firstNonFinite(*this);
+    if (!nonFinite.empty()) {
+        problem(nonFinite, "is infinite or not a number, which JSON cannot hold; nothing is written "
+                           "(give it a finite value first)");
+        return done(false);
     }
 
+    AtomicFile out(target);
+    std::FILE* file = out.file();
+    if (!file) {
+        problem("(file)", "cannot create the file");
+        return done(false);
+    }
+    char buffer[65536];
+    rapidjson::FileWriteStream stream(file, buffer, sizeof buffer);
+    JsonWriter writer(stream);
+    writer.SetIndent('\t', 1);
+    writer.SetMaxDecimalPlaces(10);
+    RoomWrite w{*this, writer, roomsByName, {}, {}, {}, {}};
+    nameObjects(w, texturesByPath, displayablesByName);
+
+    writer.StartObject();
+    writer.Key("room");
+    writer.StartObject();
+    writeBounds(w);
+    writeStaticObjects(w);
+    writeCollectibles(w);
+    writeLevers(w);
+    writeDoors(w);
+    writeMechanisms(w);
+    writeCameraPaths(w);
+    writeTriggers(w);
+    writeCodeTrees(w);
     writer.EndObject();
     writer.EndObject();
     stream.Flush();

@@ -114,6 +114,45 @@ TEST(CheckTool, WriteRoomListsWhatTheWrittenRoomLoses) {
     EXPECT_EQ(check("--write-room cave.json " + out + " " + dir.path("level.json")).status, 1);
 }
 
+// A number the game reads as infinity cannot be written back: the writer names it and writes
+// nothing, and the tool does not say "written".
+TEST(CheckTool, WriteRoomRefusesANonFiniteNumber) {
+    LevelDir dir("mistakes");
+    std::ifstream in(dir.path("a.json"), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text.replace(text.find(R"("right": 50)"), 11, R"("right": 1e39)");
+    dir.write("a.json", text);
+    const std::string out = dir.path("copy.json");
+    const CheckRun run = check("--write-room a.json " + out + " " + dir.path("level.json"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find(out + ": room.right: is infinite or not a number"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("written to"), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(out));
+    for (const auto& entry : fs::directory_iterator(dir.dir))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path() << " left behind";
+}
+
+// Started where there is no data/, the tool says which data folder it uses, once, on standard
+// error, and still checks the level named from where it was started.
+TEST(CheckTool, SaysWhichDataFolderItUses) {
+    LevelDir dir("mistakes");
+    const std::string command =
+        "cd " + dir.dir.string() + " && " + KELMAR_CHECK_PATH + " level.json 2>&1 >/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string err;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        err.append(buffer, n);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
+    EXPECT_EQ(err, "Using the data folder " + (fs::path(KELMAR_SOURCE_DIR) / "data").string() +
+                       " (the current folder has no data/)\n");
+    // From the project's root nothing is said.
+    EXPECT_EQ(check(dir.path("level.json")).status, 0);
+}
+
 // The loaders' lines (a load time per room) stay off standard output unless --verbose.
 TEST(CheckTool, VerboseKeepsTheLoadersLines) {
     LevelDir dir("mistakes");
@@ -146,6 +185,14 @@ void edit(const LevelDir& dir, const std::string& file, const std::string& find,
 // checker names the member of each, with the file, and fails.
 TEST(CheckTool, AuthorMistakesNameTheMember) {
     const std::string inAs = R"({"x": 10, "y": 10, "z": -20, "model")";
+    const std::string firstFrame = R"({"x": 0, "y": 0, "z": 0, "ox": 0, "oy": 0, "oz": 0, "timeRatio": 0},)";
+    const std::string nextFrame = "\n\t\t\t\t"
+                                  R"({"x": 0, "y": 0, "z": 15)";
+    const std::string laterWaypoints =
+        ",\n\t\t\t"
+        R"({"eye": {"x": 25, "y": 20, "z": -3}, "target": {"x": 25, "y": 50, "z": -8}, "timeRatio": 0.5},)"
+        "\n\t\t\t"
+        R"({"eye": {"x": 25, "y": 30, "z": -4}, "target": {"x": 25, "y": 50, "z": -9}, "timeRatio": 1})";
     const struct {
         std::string file, find, replace, member, fragment;
     } cases[] = {
@@ -238,9 +285,57 @@ TEST(CheckTool, AuthorMistakesNameTheMember) {
         {"a.json", R"("z": 15, "ox": 0, "oy": 0, "oz": 0, "timeRatio": 1})",
          R"("z": 15, "ox": 0, "oy": 0, "oz": 0, "timeRatio": 2})",
          "room.mechanisms[0].objectGroups[0].frames[1].timeRatio", "past 1"},
-        // Syntax, by line and column.
+        {"a.json", R"("z": 15, "ox": 0, "oy": 0, "oz": 0, "timeRatio": 1})",
+         R"("z": 15, "ox": 0, "oy": 0, "oz": 0, "timeRatio": 0})",
+         "room.mechanisms[0].objectGroups[0].frames[1].timeRatio", "repeats the previous frame's"},
+        {"a.json", firstFrame + nextFrame,
+         R"({"x": 0, "y": 0, "z": 0, "ox": 0, "oy": 0, "oz": 0, "timeRatio": 0.2},)" + nextFrame,
+         "room.mechanisms[0].objectGroups[0].frames[0].timeRatio", "the first frame must be at 0"},
+        {"a.json", R"("ox": -0.34202, "oy": 0, "oz": 0, "timeRatio": 1})",
+         R"("ox": -0.34202, "oy": 0, "oz": 0, "timeRatio": 0.8})",
+         "room.mechanisms[1].objectGroups[0].frames[1].timeRatio", "the last frame must be at 1"},
+        // Records that never take effect.
+        {"a.json", R"("id": "look", "duration": 3,)", R"("id": "look", "duration": 0,)",
+         "room.cameraPaths[0].duration", "never plays"},
+        {"a.json", laterWaypoints, "", "room.cameraPaths[0].waypoints", "needs at least two"},
+        {"level.json", R"("scale": {"x": 1, "y": 1, "z": 1})", R"("scale": {"x": 1, "y": 0, "z": 1})",
+         "level.displayables[0].scale.y", "flattens the model"},
+        {"a.json", R"("room": "b.json")", R"("room": "a.json")", "room.doors[0].room", "own room"},
+        // Water that is rock, and boxes, arrivals and the start the swimmer cannot reach.
+        {"a.json", R"("attributes": {"inside": true, "AABB")", R"("attributes": {"AABB")",
+         "room.staticCollisionsSet[0].attributes.inside", "the box is then solid and fills the room"},
+        {"a.json", R"("start": {"x": 20, "y": 48, "z": -20}, "end": {"x": 28, "y": 50, "z": 1})",
+         R"("start": {"x": 20, "y": 50, "z": -20}, "end": {"x": 28, "y": 53, "z": 1})",
+         "room.doors[0].roomChangeAABB", "past the room's top: the swimmer is held at y 1 to 49"},
+        {"a.json", R"("AABB": {"start": {"x": -2, "y": -2, "z": -10}, "end": {"x": 2, "y": 2, "z": 10}})",
+         R"("AABB": {"start": {"x": 38, "y": 38, "z": -12}, "end": {"x": 42, "y": 42, "z": -8}})",
+         "room.triggers[0].AABB", "relative to its position (25, 25, -10)"},
+        {"a.json", R"("AABB": {"start": {"x": -1, "y": -1, "z": -1}, "end": {"x": 1, "y": 1, "z": 1}})",
+         R"("AABB": {"start": {"x": -1, "y": -1, "z": 6}, "end": {"x": 1, "y": 1, "z": 8}})",
+         "room.collectibles[0].trigger.AABB", "above the water's surface"},
+        {"a.json", R"("start": {"x": 3, "y": 3, "z": -12}, "end": {"x": 7, "y": 7, "z": -8})",
+         R"("start": {"x": 3, "y": 3, "z": -30}, "end": {"x": 7, "y": 7, "z": -25})",
+         "room.levers[0].interactionAABB", "outside every water box"},
+        {"b.json", R"("playerPosition": {"x": 24, "y": 45, "z": -5})",
+         R"("playerPosition": {"x": 11, "y": 11, "z": -19})", "room.doors[0].playerPosition",
+         "inside solid boxes (widened by the swimmer's radius 0.8): room.staticCollisionsSet[1]"},
+        {"a.json", R"("start": {"x": 10, "y": 10, "z": -19.9}, "end": {"x": 12, "y": 12, "z": -18})",
+         R"("start": {"x": 24, "y": 24, "z": -6}, "end": {"x": 26, "y": 26, "z": -4})", "room",
+         "starts the swimmer at (25, 25, -5)"},
+        // Syntax, by line and column, and what hand-edited files get wrong.
         {"a.json", R"("right": 50, "bottom")", R"("right": 50 "bottom")", "(file)", "line 2, column"},
         {"b.json", "\n}}", "\n}} }", "(file)", "text after the end"},
+        {"a.json", R"({"$schema")",
+         "\xEF\xBB\xBF"
+         R"({"$schema")",
+         "(file)", "byte-order mark"},
+        {"a.json", R"("entryTransition": true,)", R"("entryTransition": true, // fades in)", "(file)",
+         "line 3, column 27: a comment; JSON allows none"},
+        {"a.json", R"({"func": "takeRedKey"}})", R"({"func": "takeRedKey",}})", "(file)",
+         "JSON allows no trailing comma"},
+        {"a.json", R"("entryTransition": true,)",
+         R"("entryTransition": true, "deep": )" + std::string(60000, '[') + std::string(60000, ']') + ",",
+         "(file)", "nested more than 256 levels deep"},
     };
     for (const auto& c : cases) {
         LevelDir dir("mistakes");
@@ -253,6 +348,22 @@ TEST(CheckTool, AuthorMistakesNameTheMember) {
         EXPECT_NE(run.out.find(c.fragment), std::string::npos) << c.member << ": " << c.fragment << "\n"
                                                                << run.out;
     }
+}
+
+// Boxes the mesh builder cannot cut make it print "Impossible!" with no file or box; the
+// checker names both boxes in a note, which does not fail the level.
+TEST(CheckTool, BoxesSharingAFaceAreNamedInANote) {
+    LevelDir dir("mistakes");
+    edit(dir, "a.json", R"("start": {"x": 10, "y": 10, "z": -19.9})",
+         R"("start": {"x": 10, "y": 10, "z": -20})");
+    const CheckRun run = check(dir.path("level.json"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find(dir.path("a.json") +
+                           ": room.staticCollisionsSet[0]: note: meets room.staticCollisionsSet[1] where the "
+                           "collision-mesh builder cannot cut them"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("2 rooms, no problems (1 notes)"), std::string::npos) << run.out;
 }
 
 // The fixture itself is clean, "$schema" members included, and the game loads it whole.

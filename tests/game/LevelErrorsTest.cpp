@@ -99,6 +99,11 @@ TEST(LevelErrors, RoomProblemsNameTheMember) {
         {triggerWith(R"({"func": "toggleDoor", "params": {"room": "other.json", "doorIndex": 1}})"),
          "room.codeTrees[0].code.params.doorIndex", "past the 0 doors of room \"other.json\""},
         {R"("deep": )" + std::string(200000, '['), "(file)", "not valid JSON"},
+        // Valid JSON nested past the readers' limit, and what hand-edited files get wrong.
+        {R"("deep": )" + std::string(300, '[') + std::string(300, ']'), "(file)",
+         "arrays and objects nested more than 256 levels deep"},
+        {R"("staticObjects": [] // no objects yet)", "(file)", "a comment; JSON allows none"},
+        {R"("staticObjects": [],)", "(file)", "a comma before '}'; JSON allows no trailing comma"},
         {R"("mechanisms": [{"id": "m", "objectGroups": [)" + nestedGroup(40) + "]}]",
          "room.mechanisms[0].objectGroups[0]" + std::string([] {
              std::string m;

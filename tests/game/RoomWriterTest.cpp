@@ -1,5 +1,7 @@
 #include "LevelFixture.h"
 
+#include <limits>
+
 #include <rapidjson/document.h>
 
 namespace {
@@ -118,4 +120,37 @@ TEST(RoomWriter, UnwritableTargetIsReportedAndLeavesNothing) {
     EXPECT_FALSE(game->rooms[1].toJson(target.c_str(), &textures, &displayables, game->roomsByName, &report));
     ASSERT_EQ(report.size(), 1u);
     EXPECT_EQ(report.problems[0].file, target);
+}
+
+// JSON holds no infinity or NaN: the writer names the first such member and writes nothing,
+// wherever in the room it is.
+TEST(RoomWriter, NonFiniteNumbersAreRefusedAndNothingIsWritten) {
+    const struct {
+        const char* member;
+        void (*spoil)(Kelmar::Room&);
+    } cases[] = {
+        {"room.right", [](Kelmar::Room& r) { r.right = std::numeric_limits<float>::infinity(); }},
+        {"room.staticObjects[0].y",
+         [](Kelmar::Room& r) { r.staticObjects[0].position().y = std::numeric_limits<float>::quiet_NaN(); }},
+        {"room.triggers[0].AABB.end.z",
+         [](Kelmar::Room& r) { r.triggers[0].aabb.max.z = -std::numeric_limits<float>::infinity(); }},
+    };
+    for (const auto& c : cases) {
+        LevelDir dir("mistakes");
+        auto game = loadGame(dir.path("level.json"));
+        Kelmar::Room& room = game->rooms[0];
+        ASSERT_GT(room.staticObjectCount, 0u);
+        ASSERT_GT(room.triggerCount, 0u);
+        c.spoil(room);
+        Kelmar::TexturesByPath textures;
+        Kelmar::DisplayablesByName displayables;
+        game->levelTables(dir.path("level.json").c_str(), textures, displayables);
+        LevelReport report;
+        report.out = nullptr;
+        const std::string target = dir.path("written.json");
+        EXPECT_FALSE(room.toJson(target.c_str(), &textures, &displayables, game->roomsByName, &report));
+        EXPECT_TRUE(hasProblem(report, c.member, "infinite or not a number")) << c.member << "\n"
+                                                                              << listProblems(report);
+        EXPECT_FALSE(fs::exists(target)) << c.member;
+    }
 }

@@ -9,16 +9,20 @@
 //   --verbose (with the first or third form)      also prints the loaders' console lines, as
 //                                                 the game does (room load times ...)
 //
-// LEVEL defaults to "data/Kelmar/level.json"; run it from the folder that holds data/.
-// Exit status: 0 when the level has no problem, 1 when it has any, 2 for a bad command line.
+// LEVEL defaults to "data/Kelmar/level.json". The schemas come from data/schema: from the current
+// folder's data/, or else the one the program finds (and names on standard error).
+// Exit status: 0 when the level has no problem, 1 when it has any, 2 for a bad command line or
+// no data folder.
 
+#include "DataFolder.h"
 #include "Diagnostics.h"
 #include "JsonRead.h"
 #include "Kelmar.h"
-#include "LevelLint.h"
+#include "LevelCheck.h"
 #include "WriterLosses.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -31,33 +35,6 @@ namespace {
 
 const char* const defaultLevel = "data/Kelmar/level.json";
 const char* const schemaFolder = "data/schema";
-
-// The strict reading's problems first, then the loader's for members the strict reading did
-// not name. Where both name a member the strict words win (they say what the file should hold),
-// except for a missing member, where the loader says what it then leaves out.
-std::vector<LevelProblem> mergedProblems(const std::vector<LintProblem>& strict, const LevelReport& game) {
-    auto sameMember = [](const LevelProblem& a, const LevelProblem& b) {
-        return a.file == b.file && a.member == b.member;
-    };
-    std::vector<LevelProblem> merged;
-    for (const LintProblem& s : strict) {
-        bool saidByGame = false;
-        for (const LevelProblem& g : game.problems)
-            saidByGame = saidByGame || sameMember(s.problem, g);
-        if (!(s.gameSaysItBetter && saidByGame)) merged.push_back(s.problem);
-    }
-    for (const LevelProblem& g : game.problems) {
-        bool said = false;
-        for (const LintProblem& s : strict)
-            said = said || (!s.gameSaysItBetter && sameMember(s.problem, g));
-        // A file that is not JSON at all is said once, with its line and column.
-        if (g.member == "(file)" && g.message.rfind("not valid JSON", 0) == 0)
-            for (const LevelProblem& m : merged)
-                said = said || sameMember(m, g);
-        if (!said) merged.push_back(g);
-    }
-    return merged;
-}
 
 int usage() {
     std::cerr << "usage: kelmar-check [--verbose] [--json] [LEVEL]\n"
@@ -84,7 +61,23 @@ std::string nameOfSlot(const Kelmar& game, const Kelmar::Room* room) {
     return "";
 }
 
-void printJson(const Kelmar& game, const std::string& level, const std::vector<LevelProblem>& problems) {
+void writeProblems(rapidjson::PrettyWriter<rapidjson::StringBuffer>& w,
+                   const std::vector<LevelProblem>& list) {
+    w.StartArray();
+    for (const LevelProblem& p : list) {
+        w.StartObject();
+        w.Key("file");
+        w.String(p.file.c_str());
+        w.Key("member");
+        w.String(p.member.c_str());
+        w.Key("message");
+        w.String(p.message.c_str());
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+void printJson(const Kelmar& game, const std::string& level, const LevelCheck& found) {
     rapidjson::StringBuffer buffer;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buffer);
     w.SetIndent(' ', 2);
@@ -142,18 +135,9 @@ void printJson(const Kelmar& game, const std::string& level, const std::vector<L
     w.EndArray();
 
     w.Key("errors");
-    w.StartArray();
-    for (const LevelProblem& p : problems) {
-        w.StartObject();
-        w.Key("file");
-        w.String(p.file.c_str());
-        w.Key("member");
-        w.String(p.member.c_str());
-        w.Key("message");
-        w.String(p.message.c_str());
-        w.EndObject();
-    }
-    w.EndArray();
+    writeProblems(w, found.problems);
+    w.Key("notes");
+    writeProblems(w, found.notes);
     w.EndObject();
     std::cout << buffer.GetString() << std::endl;
 }
@@ -178,7 +162,18 @@ int main(int argc, char** argv) {
     }
     if (args.size() > 1 || (!args.empty() && args[0].rfind("--", 0) == 0) || (json && verbose))
         return usage();
-    const std::string level = args.empty() ? defaultLevel : args[0];
+    // A level named from here stays that level when the schemas' data folder is found elsewhere.
+    std::error_code ignored;
+    const std::filesystem::path started = std::filesystem::current_path(ignored);
+    if (const std::string missing = enterDataFolder(argv[0]); !missing.empty()) {
+        std::cerr << missing << std::endl;
+        return 2;
+    }
+    std::string level = args.empty() ? defaultLevel : args[0];
+    if (std::filesystem::current_path(ignored) != started) {
+        if (!args.empty()) level = (started / level).lexically_normal().string();
+        if (!writeOutput.empty()) writeOutput = (started / writeOutput).lexically_normal().string();
+    }
 
     auto game = std::make_unique<Kelmar>();
     // Problems are listed once, at the end, on standard output (or in the JSON object), so the
@@ -186,8 +181,6 @@ int main(int argc, char** argv) {
     game->levelReport.out = nullptr;
     setDiagnosticsEnabled(verbose);
     game->loadLevel(level.c_str());
-
-    const std::vector<LintProblem> strict = lintLevel(level, schemaFolder);
 
     std::vector<LevelProblem> losses;
     bool written = false;
@@ -204,26 +197,29 @@ int main(int argc, char** argv) {
             if (written) {
                 std::string content;
                 rapidjson::Document source;
-                if (readWholeFile(room->second->path, content))
-                    source.Parse<rapidjson::kParseStopWhenDoneFlag>(content.c_str());
-                const rapidjson::Value* R = source.HasParseError() ? nullptr : jsonMember(source, "room");
+                const bool parsed =
+                    readWholeFile(room->second->path, content) && parseJson(source, content).empty();
+                const rapidjson::Value* R = parsed ? jsonMember(source, "room") : nullptr;
                 if (R) losses = writerLosses(room->second->path, *R);
             }
         }
     }
 
-    const std::vector<LevelProblem> all = mergedProblems(strict, game->levelReport);
-    const size_t problems = all.size();
+    const LevelCheck found = checkLevel(*game, level, schemaFolder);
+    const size_t problems = found.problems.size();
     if (json) {
-        printJson(*game, level, all);
+        printJson(*game, level, found);
     } else {
-        for (const LevelProblem& p : all)
+        for (const LevelProblem& p : found.problems)
+            std::cout << LevelReport::format(p) << "\n";
+        for (const LevelProblem& p : found.notes)
             std::cout << LevelReport::format(p) << "\n";
         for (const LevelProblem& p : losses)
             std::cout << LevelReport::format(p) << "\n";
         std::cout << "kelmar-check: " << level << ": " << game->roomsByName.size() << " rooms, "
                   << (problems ? std::to_string(problems) + (problems == 1 ? " problem" : " problems")
-                               : std::string("no problems"));
+                               : std::string("no problems"))
+                  << (found.notes.empty() ? "" : " (" + std::to_string(found.notes.size()) + " notes)");
         if (written)
             std::cout << "; room " << writeRoom << " written to " << writeOutput
                       << (losses.empty() ? ""

@@ -1,3 +1,5 @@
+// The strict reading of a level: JSON syntax, the schemas, and the checks the schemas cannot
+// express, on the files as written.
 #include "LevelLint.h"
 
 #include "JsonRead.h"
@@ -9,8 +11,6 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
-
-#include <rapidjson/error/en.h>
 
 namespace {
 
@@ -30,20 +30,21 @@ std::string indexed(const std::string& member, rapidjson::SizeType i) {
 // after it is reported but the document is kept.
 bool parseStrict(const std::string& file, const std::string& content, rapidjson::Document& document,
                  std::vector<LintProblem>& out) {
-    document.Parse<rapidjson::kParseIterativeFlag>(content.c_str());
-    if (!document.HasParseError()) return true;
-    const size_t offset = document.GetErrorOffset();
-    if (document.GetParseError() == rapidjson::kParseErrorDocumentRootNotSingular) {
+    if (content.compare(0, 3, "\xEF\xBB\xBF") == 0)
         out.push_back({{file, "(file)",
-                        "text after the end of the JSON document at " + lineAndColumn(content, offset) +
-                            "; the game ignores it"}});
-        document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag>(content.c_str());
-        return !document.HasParseError();
+                        "starts with a UTF-8 byte-order mark, which JSON files must not have: the game skips "
+                        "it, other JSON readers stop there; save the file as UTF-8 without a BOM"}});
+    const std::string error = parseJson(document, content, true);
+    if (error.empty()) return true;
+    if (document.HasParseError() &&
+        document.GetParseError() == rapidjson::kParseErrorDocumentRootNotSingular) {
+        out.push_back({{file, "(file)",
+                        "text after the end of the JSON document at " +
+                            lineAndColumn(content, document.GetErrorOffset()) + "; the game ignores it"}});
+        return parseJson(document, content).empty();
     }
     out.push_back(
-        {{file, "(file)",
-          "not valid JSON at " + lineAndColumn(content, offset) + ": " +
-              rapidjson::GetParseError_En(document.GetParseError()) + " The game reads nothing of it"}});
+        {{file, "(file)", error + (error.back() == '.' ? "" : ".") + " The game reads nothing of it"}});
     return false;
 }
 
@@ -93,6 +94,7 @@ private:
     void checkBox(const Room& room, const Value* box, const std::string& member,
                   const std::string& consequence);
     void checkBoxes(const Room& room);
+    void checkSide(const Room& room, const Value& attributes, const std::string& member);
     void checkRotation(const Room& room, const Value& object, const std::string& member);
     void checkNumbers(const Room& room, const Value& value, const std::string& member);
     void checkGroup(const Room& room, const Value& group, const std::string& member);
@@ -185,12 +187,34 @@ void Lint::checkBoxes(const Room& room) {
     for (const char* set : {"staticCollisionsSet", "toggleableCollisionsSet"}) {
         const Value& list = jsonArrayOrEmpty(R, set);
         for (rapidjson::SizeType i = 0; i < list.Size(); ++i)
-            if (const Value* attributes = jsonMember(list[i], "attributes"))
-                checkBox(room, jsonMember(*attributes, "AABB"),
-                         indexed(std::string("room.") + set, i) + ".attributes.AABB",
+            if (const Value* attributes = jsonMember(list[i], "attributes")) {
+                const std::string member = indexed(std::string("room.") + set, i) + ".attributes";
+                checkBox(room, jsonMember(*attributes, "AABB"), member + ".AABB",
                          jsonBool(*attributes, "inside") ? "so it holds no water to swim in"
                                                          : "so the swimmer passes through it");
+                checkSide(room, *attributes, member);
+            }
     }
+}
+
+// A box without "inside" is solid; one that fills the room's bounds was meant as its water.
+void Lint::checkSide(const Room& room, const Value& attributes, const std::string& member) {
+    const Value* box = jsonMember(attributes, "AABB");
+    if (!box || !box->IsObject()) return;
+    const Box b = readBox(*box);
+    const bool fillsRoom =
+        b.start[0] <= jsonFloat(*room.R, "left") && b.end[0] >= jsonFloat(*room.R, "right") &&
+        b.start[1] <= jsonFloat(*room.R, "bottom") && b.end[1] >= jsonFloat(*room.R, "top");
+    const Value* inside = jsonMember(attributes, "inside");
+    if (!inside)
+        add(room, member + ".inside",
+            std::string("missing: the box is then solid") +
+                (fillsRoom ? " and fills the room, so the swimmer is thrown out of it" : "") +
+                "; write \"inside\": true for water the swimmer swims in, \"inside\": false for a wall");
+    else if (inside->IsBool() && !inside->GetBool() && fillsRoom)
+        add(room, member + ".inside",
+            "false, yet the box covers the whole room: a solid block there throws the swimmer out; if it "
+            "is the room's water, write \"inside\": true");
 }
 
 void Lint::checkRotation(const Room& room, const Value& object, const std::string& member) {
@@ -233,13 +257,25 @@ void Lint::checkGroup(const Room& room, const Value& group, const std::string& m
         const Value* ratio = jsonMember(frames[f], "timeRatio");
         if (!ratio || !ratio->IsNumber()) continue;
         const double r = ratio->GetDouble();
+        const bool last = f + 1 == frames.Size();
         if (r < previous)
             add(room, at + ".timeRatio",
                 number(r) + " is below the previous frame's " + number(previous) +
                     ": time ratios must ascend, or frames are skipped");
+        else if (r == previous)
+            add(room, at + ".timeRatio",
+                number(r) + " repeats the previous frame's: one of the two is never shown; give each frame "
+                            "its own time between the previous and the next");
         else if (r > 1)
             add(room, at + ".timeRatio",
                 number(r) + " is past 1: the animation ends before it reaches this frame, then jumps to it");
+        else if (f == 0 && r != 0 && frames.Size() > 1)
+            add(room, at + ".timeRatio",
+                number(r) + ": the first frame must be at 0, where the animation starts; write 0");
+        else if (last && r != 1 && f > 0)
+            add(room, at + ".timeRatio",
+                number(r) + ": the last frame must be at 1, where the animation ends, or it jumps to "
+                            "this pose at the end; write 1");
         previous = std::max(previous, r);
     }
     const Value& children = jsonArrayOrEmpty(group, "children");
@@ -263,6 +299,18 @@ void Lint::checkCameraPaths(const Room& room) {
     for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
         const Value& waypoints = jsonArrayOrEmpty(list[i], "waypoints");
         const std::string member = indexed("room.cameraPaths", i) + ".waypoints";
+        const Value* duration = jsonMember(list[i], "duration");
+        if (duration && duration->IsNumber() && duration->GetDouble() <= 0)
+            add(room, indexed("room.cameraPaths", i) + ".duration",
+                number(duration->GetDouble()) +
+                    ": the flight is over before its first frame and never plays; write how many seconds it "
+                    "lasts");
+        if (jsonMember(list[i], "waypoints") && waypoints.Size() < 2) {
+            add(room, member,
+                std::to_string(waypoints.Size()) +
+                    " waypoint(s): a flight needs at least two, where it starts and where it ends; add one");
+            continue;
+        }
         double previous = -HUGE_VAL;
         for (rapidjson::SizeType w = 0; w < waypoints.Size(); ++w) {
             const Value* ratio = jsonMember(waypoints[w], "timeRatio");
@@ -297,6 +345,14 @@ void Lint::checkDoors(const Room& room, const std::string& folder) {
         const std::string member = indexed("room.doors", i);
         const char* destination = jsonString(list[i], "room");
         if (!destination) continue;
+        if (destination == room.name) {
+            add(room, member + ".room",
+                "\"" + room.name +
+                    "\" is this door's own room: passing it only fades to the same room; write the name of "
+                    "the "
+                    "room on the other side");
+            continue;
+        }
         auto target = rooms.find(destination);
         if (target == rooms.end()) {
             std::error_code ignored;
@@ -412,6 +468,18 @@ std::vector<LintProblem> lintLevel(const std::string& levelPath, const std::stri
                             "\"" + std::string(path) + "\" is already listed as " +
                                 indexed("level.textures", texturePaths[path]) +
                                 ": rooms get that one, with its smooth and wrapMode"}});
+
+    // A scale of 0 flattens the model to nothing: the game draws no trace of it.
+    const Value& displayables = jsonArrayOrEmpty(L ? *L : level, "displayables");
+    for (rapidjson::SizeType m = 0; m < displayables.Size(); ++m)
+        if (const Value* scale = jsonMember(displayables[m], "scale"); scale && scale->IsObject())
+            for (const char* axis : {"x", "y", "z"})
+                if (const Value* v = jsonMember(*scale, axis); v && v->IsNumber() && v->GetDouble() == 0) {
+                    out.push_back({{levelPath, indexed("level.displayables", m) + ".scale." + axis,
+                                    "0 flattens the model to nothing and no room shows it; write 1 for its "
+                                    "own size"}});
+                    break;
+                }
 
     const size_t slash = levelPath.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : levelPath.substr(0, slash + 1);

@@ -1,3 +1,4 @@
+// Lists what the room writer leaves out of a room file it writes back.
 #include "WriterLosses.h"
 
 #include "JsonRead.h"

@@ -1,3 +1,4 @@
+// The "did you mean" of the checker: the known name closest to a misspelt one.
 #include "NearestName.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Checks a level or room document against its JSON Schema and lists every fault, not only the
+// first one rapidjson's validator stops at.
 #include "SchemaCheck.h"
 
 #include "JsonRead.h"

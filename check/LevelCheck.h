@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Kelmar.h"
+#include "LevelReport.h"
+
+#include <string>
+#include <vector>
+
+// What the checker finds in a level. Problems make the level fail: the strict reading of its
+// files, the loader's own report (game must have loaded levelPath) and the reachability pass,
+// one per file and member, in the order of the passes. Notes do not: boxes the mesh builder
+// cannot cut (its "Impossible!" lines), which leave the mesh usable but say where they come from.
+struct LevelCheck {
+    std::vector<LevelProblem> problems;
+    std::vector<LevelProblem> notes;
+};
+
+LevelCheck checkLevel(const Kelmar& game, const std::string& levelPath, const std::string& schemaFolder);
