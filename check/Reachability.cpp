@@ -127,10 +127,10 @@ SwimSpace::SwimSpace(const Kelmar::Room& room) {
         if (room.toggleableColliders[i].inside) add(room.toggleableColliders[i], "");
 
     std::vector<Box> space;
-    if (room.staticColliderCount == 0 && room.toggleableColliderCount == 0) {
-        space.push_back(clamp);
-    } else if (water.empty()) {
-        space.push_back(clamp);
+    if (water.empty()) {
+        // No water box (or no collider at all): the whole room is water. Bounds that leave no
+        // room inside the clamp (a room file that did not read) leave no space.
+        if (valid(clamp)) space.push_back(clamp);
     } else {
         for (const Box& w : water)
             if (const Box part = intersection(w, clamp); valid(part)) {
@@ -237,7 +237,9 @@ std::vector<LevelProblem> checkReachability(const Kelmar::Room& room) {
                  "the door can never be passed", out);
         if (door.room == nullptr) continue;
         const SwimSpace there(*door.room);
-        if (!there.contains(door.playerPosition))
+        // A room with no swimmable space at all (a file that did not read, a water box left
+        // solid) is reported on its own file; every arrival into it would only repeat that.
+        if (!there.empty() && !there.contains(door.playerPosition))
             out.push_back(
                 {file, at("doors", i, "playerPosition"),
                  point(door.playerPosition) + " is not in the swimmable space of the room it leads to (" +

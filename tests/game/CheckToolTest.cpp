@@ -363,7 +363,19 @@ TEST(CheckTool, BoxesSharingAFaceAreNamedInANote) {
                            "collision-mesh builder cannot cut them"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("2 rooms, no problems (1 notes)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("2 rooms, no problems (1 note)"), std::string::npos) << run.out;
+}
+
+// A room file that does not read is said once, on its own file: the doors that lead into it
+// are not judged against the empty room the game made of it.
+TEST(CheckTool, AnUnreadableRoomIsNotBlamedOnTheDoorsIntoIt) {
+    LevelDir dir("mistakes");
+    edit(dir, "b.json", R"("left": 0, "right": 30,)", R"("left": 0, "right": 30,,)");
+    const CheckRun run = check(dir.path("level.json"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find(dir.path("b.json") + ": (file): "), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(dir.path("a.json") + ": room.doors[0].playerPosition"), std::string::npos)
+        << run.out;
 }
 
 // The fixture itself is clean, "$schema" members included, and the game loads it whole.

@@ -219,7 +219,9 @@ int main(int argc, char** argv) {
         std::cout << "kelmar-check: " << level << ": " << game->roomsByName.size() << " rooms, "
                   << (problems ? std::to_string(problems) + (problems == 1 ? " problem" : " problems")
                                : std::string("no problems"))
-                  << (found.notes.empty() ? "" : " (" + std::to_string(found.notes.size()) + " notes)");
+                  << (found.notes.empty() ? ""
+                                          : " (" + std::to_string(found.notes.size()) +
+                                                (found.notes.size() == 1 ? " note)" : " notes)"));
         if (written)
             std::cout << "; room " << writeRoom << " written to " << writeOutput
                       << (losses.empty() ? ""
