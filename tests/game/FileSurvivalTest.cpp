@@ -274,10 +274,16 @@ TEST(TwoGames, StartedAtOnceOnALevelWithoutCachesBothPlayAndLeaveWholeCaches) {
         SCOPED_TRACE("round " + std::to_string(round));
         for (const std::string& cache : caches)
             fs::remove(root / "data/Kelmar" / cache);
-        const std::string both =
-            "(" + replayCommand(root, "a", 30) + ") & (" + replayCommand(root, "b", 30) + ") & wait";
-        ASSERT_EQ(std::system(("sh -c \"" + both + "\"").c_str()), 0);
+        // Each replay's exit code goes to a file of its own: the shell's `wait` alone says nothing
+        // about how they ended.
+        auto started = [&](const std::string& tag) {
+            return "(" + replayCommand(root, tag, 30) + "; echo $? > '" +
+                   (root / (tag + ".status")).string() + "') &";
+        };
+        ASSERT_EQ(std::system((started("a") + " " + started("b") + " wait").c_str()), 0);
         for (const char* tag : {"a", "b"}) {
+            EXPECT_EQ(readAll((root / (std::string(tag) + ".status")).string()), "0\n")
+                << tag << " exit code";
             EXPECT_EQ(lineCount(readAll((root / (std::string(tag) + ".jsonl")).string())), 30u) << tag;
             EXPECT_EQ(readAll((root / (std::string(tag) + ".err")).string()), "") << tag;
         }
