@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../support/Prerequisite.h"
 #include "AtomicFile.h"
 
 namespace {
@@ -298,7 +299,8 @@ TEST(TwoGames, StartedAtOnceOnALevelWithoutCachesBothPlayAndLeaveWholeCaches) {
 }
 
 TEST(FullDisk, ACacheThatCannotBeWrittenIsReportedOnceTheOldOneStaysAndTheGamePlays) {
-    if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs as a full data folder needs root";
+    if (geteuid() != 0)
+        KELMAR_MISSING_PREREQUISITE("mounting a small tmpfs as a full data folder needs root");
     const fs::path root = levelWithoutCaches("full-disk");
     const fs::path kelmar = root / "data/Kelmar";
     const fs::path files = root / "level-files";
@@ -306,7 +308,7 @@ TEST(FullDisk, ACacheThatCannotBeWrittenIsReportedOnceTheOldOneStaysAndTheGamePl
     fs::create_directories(kelmar);
     if (mount("tmpfs", kelmar.c_str(), "tmpfs", 0, "size=2m") != 0) {
         fs::remove_all(root);
-        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
+        KELMAR_MISSING_PREREQUISITE("cannot mount a tmpfs here (" << std::strerror(errno) << ")");
     }
     for (const auto& entry : fs::directory_iterator(files))
         fs::copy_file(entry.path(), kelmar / entry.path().filename());
