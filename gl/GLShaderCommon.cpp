@@ -79,8 +79,9 @@ int Shader::findUniformLocation(const char* name) const {
     return findLocation(uniforms, name, -1);
 }
 
+// An unknown input name has no location: a misspelt name must not re-point the positions at 0.
 int Shader::findInputLocation(const char* name) const {
-    return findLocation(inputs, name, 0);
+    return findLocation(inputs, name, -1);
 }
 
 bool Shader::inputExists(const char* name) const {

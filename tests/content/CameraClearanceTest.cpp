@@ -16,6 +16,7 @@
 
 #include "InputManager.h"
 #include "Kelmar.h"
+#include "KeyScript.h"
 
 namespace {
 
@@ -86,36 +87,11 @@ protected:
     }
 
     // Frame f of tests/content/playthrough.keys: its key changes, then the frame unless paused.
-    std::multimap<unsigned, std::pair<std::string, bool>> script;
+    std::unique_ptr<KeyScript> script;
     bool paused = false;
     void playthroughFrame(unsigned f) {
-        if (f == 0) {
-            std::ifstream in("tests/content/playthrough.keys");
-            ASSERT_TRUE(in);
-            std::string line;
-            while (std::getline(in, line)) {
-                std::istringstream words(line);
-                unsigned at;
-                std::string key, state;
-                if (line.empty() || line[0] == '#' || !(words >> at >> key >> state)) continue;
-                script.emplace(at, std::make_pair(key, state == "down"));
-            }
-        }
-        auto range = script.equal_range(f);
-        for (auto it = range.first; it != range.second; ++it) {
-            const auto& [key, down] = it->second;
-            InputKey k;
-            if (key == "Escape") {
-                if (down) paused = !paused;
-            } else if (inputKeyFromScriptName(key, k)) {
-                if (down)
-                    held.insert(k);
-                else
-                    held.erase(k);
-            } else {
-                FAIL() << "unknown key " << key;
-            }
-        }
+        if (f == 0) script = std::make_unique<KeyScript>("tests/content/playthrough.keys");
+        script->apply(f, held, paused);
         if (!paused) frame("playthrough frame " + std::to_string(f));
     }
 

@@ -87,16 +87,33 @@ TEST(Mixer, TheAmbienceLoopsAndMutingSilencesEverything) {
     EXPECT_LT(out[0], 0.5f) << "what played or was queued while muted is dropped, not resumed";
 }
 
+// Three kinds of event, each with its own level, fill the ring past its end: the first ten
+// (KeyTaken) and the next 54 (Stroke) fill it, the last ten (Lever) find it full. Dropping them
+// starts the ten KeyTaken and six Strokes (16 voices); a ring that overwrites its oldest events
+// would start Strokes only, one that wraps over its start would start the ten Levers first.
 TEST(Mixer, AFullQueueDropsEventsInsteadOfOverwriting) {
     Mixer mixer;
     mixer.outputRate = 100;
     mixer.outputChannels = 1;
-    mixer.effectGain = 0.01f;
-    mixer.effects[0] = ramp(100, {1, 1});
-    for (unsigned i = 0; i < Mixer::queueSize + 10; ++i)
+    mixer.effectGain = 1;
+    mixer.effects[static_cast<int>(SoundEvent::KeyTaken)] = ramp(100, {0.04f, 0});
+    mixer.effects[static_cast<int>(SoundEvent::Stroke)] = ramp(100, {0.001f, 0});
+    mixer.effects[static_cast<int>(SoundEvent::Lever)] = ramp(100, {0.02f, 0});
+    static_assert(Mixer::queueSize == 64 && Mixer::maxVoices == 16, "the counts below assume these");
+    for (unsigned i = 0; i < 10; ++i)
+        mixer.play(SoundEvent::KeyTaken);
+    for (unsigned i = 0; i < 54; ++i)
         mixer.play(SoundEvent::Stroke);
-    const std::vector<float> out = mixFrames(mixer, 1);
-    EXPECT_NEAR(out[0], 0.01f * Mixer::maxVoices, 1e-5) << "every voice busy, the rest dropped";
+    for (unsigned i = 0; i < 10; ++i)
+        mixer.play(SoundEvent::Lever);
+    std::vector<float> out = mixFrames(mixer, 2);
+    EXPECT_NEAR(out[0], 10 * 0.04f + 6 * 0.001f, 1e-5)
+        << "the ten first events and six of the next, the rest dropped";
+    EXPECT_NEAR(out[1], 0, 1e-6);
+    // The dropped events are gone, not held back: the ring is empty and takes events again.
+    EXPECT_NEAR(mixFrames(mixer, 1)[0], 0, 1e-6);
+    mixer.play(SoundEvent::Lever);
+    EXPECT_NEAR(mixFrames(mixer, 1)[0], 0.02f, 1e-6);
 }
 
 class WavFiles : public testing::Test {

@@ -5,6 +5,7 @@
 #include <d3d11shader.h>
 #include <d3dcompiler.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -557,9 +558,10 @@ TEST_F(D3D12Render, ManyLevelReloadsLeaveEveryTextureAViewOfItsOwn) {
 
 // The caustics repeat on an object whose own texture clamps to its edge, although the object's
 // texture picks the one sampler of both: the caustic coordinates are wrapped in the shader.
-// Here the caustic picture is dark on its left half and bright on its right, and the quad's
+// Here the caustic picture is bright on its left half and dark on its right, and the quad's
 // caustic coordinate runs from 0.24 on the left to 1.36 on the right: both ends fall on the
-// dark half once wrapped (a clamped lookup would take the bright edge on the right).
+// bright half once wrapped (a clamped lookup would take the dark edge on the right, and a
+// shader without caustics would leave both dark).
 TEST_F(D3D12Render, CausticsRepeatOnObjectsWithClampedTextures) {
     Shader underwater;
     setUpShader(underwater, "data/shaders/basic-fixed-underwater",
@@ -571,7 +573,7 @@ TEST_F(D3D12Render, CausticsRepeatOnObjectsWithClampedTextures) {
                  {"lightDirection", 0, 3}});
     Texture object, caustics;
     makeTexture(object, {0, 0, 0, 255}); // black: only the caustics light it; clamp to edge
-    makeTexture(caustics, {0, 0, 0, 255, 255, 255, 255, 255});
+    makeTexture(caustics, {255, 255, 255, 255, 0, 0, 0, 255});
     caustics.setWrapMode(Texture::Repeat);
     // Model x 0 to 20 fills the picture's width; the caustic coordinate is x times 0.08.
     const int strip = quad(0, -2, 20, 2, 0);
@@ -588,10 +590,20 @@ TEST_F(D3D12Render, CausticsRepeatOnObjectsWithClampedTextures) {
         underwater.sendVector3D("lightDirection", vec3f(0.5f, 1, -2));
         drawQuad(underwater, strip, toClip);
     });
+    // The shader's caustic light on a black object facing up at the surface (no depth, no
+    // surface glow): its tint times 0.15 + 0.55 x the sun, the sun being the share of the light
+    // falling along the normal; the haze adds little at eye distances near 1.
+    const float sun = 2 / std::sqrt(0.25f + 1 + 4);
+    const float causticTint[3] = {0.75f, 0.95f, 1.0f}, haze[3] = {0.16f, 0.52f, 0.60f};
+    const float fog = std::sqrt(1 + 0.2f * 0.2f) / 75;
     // Clip x -0.7 and 0.7: model x 3 and 17, caustic coordinates 0.24 and 1.36.
     const std::vector<int> left = rgb(pixel(192, 360)), right = rgb(pixel(1088, 360));
-    for (int c = 0; c < 3; ++c)
-        EXPECT_NEAR(right[c], left[c], 3) << "channel " << c;
+    for (int c = 0; c < 3; ++c) {
+        const float lit = causticTint[c] * (0.15f + 0.55f * sun);
+        const float expected = 255 * (lit + (haze[c] - lit) * fog);
+        EXPECT_NEAR(left[c], expected, 3) << "channel " << c << " on the left";
+        EXPECT_NEAR(right[c], expected, 3) << "channel " << c << " on the right";
+    }
 }
 
 // Each frame cleared and captured, for the shell's tests.

@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../support/Prerequisite.h"
 #include "AtomicFile.h"
 
 namespace {
@@ -274,10 +275,16 @@ TEST(TwoGames, StartedAtOnceOnALevelWithoutCachesBothPlayAndLeaveWholeCaches) {
         SCOPED_TRACE("round " + std::to_string(round));
         for (const std::string& cache : caches)
             fs::remove(root / "data/Kelmar" / cache);
-        const std::string both =
-            "(" + replayCommand(root, "a", 30) + ") & (" + replayCommand(root, "b", 30) + ") & wait";
-        ASSERT_EQ(std::system(("sh -c \"" + both + "\"").c_str()), 0);
+        // Each replay's exit code goes to a file of its own: the shell's `wait` alone says nothing
+        // about how they ended.
+        auto started = [&](const std::string& tag) {
+            return "(" + replayCommand(root, tag, 30) + "; echo $? > '" +
+                   (root / (tag + ".status")).string() + "') &";
+        };
+        ASSERT_EQ(std::system((started("a") + " " + started("b") + " wait").c_str()), 0);
         for (const char* tag : {"a", "b"}) {
+            EXPECT_EQ(readAll((root / (std::string(tag) + ".status")).string()), "0\n")
+                << tag << " exit code";
             EXPECT_EQ(lineCount(readAll((root / (std::string(tag) + ".jsonl")).string())), 30u) << tag;
             EXPECT_EQ(readAll((root / (std::string(tag) + ".err")).string()), "") << tag;
         }
@@ -292,7 +299,8 @@ TEST(TwoGames, StartedAtOnceOnALevelWithoutCachesBothPlayAndLeaveWholeCaches) {
 }
 
 TEST(FullDisk, ACacheThatCannotBeWrittenIsReportedOnceTheOldOneStaysAndTheGamePlays) {
-    if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs as a full data folder needs root";
+    if (geteuid() != 0)
+        KELMAR_MISSING_PREREQUISITE("mounting a small tmpfs as a full data folder needs root");
     const fs::path root = levelWithoutCaches("full-disk");
     const fs::path kelmar = root / "data/Kelmar";
     const fs::path files = root / "level-files";
@@ -300,7 +308,7 @@ TEST(FullDisk, ACacheThatCannotBeWrittenIsReportedOnceTheOldOneStaysAndTheGamePl
     fs::create_directories(kelmar);
     if (mount("tmpfs", kelmar.c_str(), "tmpfs", 0, "size=2m") != 0) {
         fs::remove_all(root);
-        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
+        KELMAR_MISSING_PREREQUISITE("cannot mount a tmpfs here (" << std::strerror(errno) << ")");
     }
     for (const auto& entry : fs::directory_iterator(files))
         fs::copy_file(entry.path(), kelmar / entry.path().filename());

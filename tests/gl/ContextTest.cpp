@@ -4,6 +4,7 @@
 #include <string>
 
 #include "GLTestUtil.h"
+#include "../support/Prerequisite.h"
 
 #ifndef KELMAR_DEMO_PROGRAM
 #define KELMAR_DEMO_PROGRAM ""
@@ -79,7 +80,7 @@ TEST(Context, WithoutThreePointZeroTheLegacyContextIsUsedAfterOneLine) {
 
 // The whole program under both contexts: same picture, fallback line only under 2.1.
 TEST(Context, TheDemoDrawsTheSameTriangleOnBothContexts) {
-    if (!demoBuilt()) GTEST_SKIP() << "kelmar-demo is not part of this build";
+    if (!demoBuilt()) KELMAR_MISSING_PREREQUISITE("kelmar-demo is not part of this build");
     struct Case {
         const char* environment;
         bool legacy;
@@ -98,7 +99,7 @@ TEST(Context, TheDemoDrawsTheSameTriangleOnBothContexts) {
 }
 
 TEST(Context, TheDemoRejectsBadArgumentsWithOneLine) {
-    if (!demoBuilt()) GTEST_SKIP() << "kelmar-demo is not part of this build";
+    if (!demoBuilt()) KELMAR_MISSING_PREREQUISITE("kelmar-demo is not part of this build");
     ProgramRun run = runCommand(std::string(KELMAR_DEMO_PROGRAM) + " --frames many");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(countOf(run.err, "\n"), 1) << run.err;

@@ -5,20 +5,33 @@
 
 #include "GLTestUtil.h"
 #include "InputManager.h"
+#include "../support/Prerequisite.h"
 
 // Last: the X11 headers behind it define macros that clash with the test framework.
 #include <SDL_syswm.h>
 
 namespace {
 
-int countSpace(void* count, SDL_Event* event) {
-    if (event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_SPACE) ++*static_cast<int*>(count);
+// The key events the window has received (auto-repeats left out).
+struct KeyEvents {
+    int down = 0, up = 0, spaceDown = 0;
+};
+
+int countKeys(void* counts, SDL_Event* event) {
+    KeyEvents& k = *static_cast<KeyEvents*>(counts);
+    if (event->type == SDL_KEYDOWN && !event->key.repeat) {
+        ++k.down;
+        if (event->key.keysym.sym == SDLK_SPACE) ++k.spaceDown;
+    } else if (event->type == SDL_KEYUP) {
+        ++k.up;
+    }
     return 0;
 }
 
 // Real key presses from the X server reach the pad through the window's keyboard source.
 TEST(Window, ThePadReadsTheKeyboardHeldNow) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        KELMAR_MISSING_PREREQUISITE("xdotool is not installed");
     inputManager.keyDown = nullptr;
     GLWindow window;
     ASSERT_TRUE(window.create(1280, 720, 32, false));
@@ -30,31 +43,38 @@ TEST(Window, ThePadReadsTheKeyboardHeldNow) {
     ASSERT_TRUE(SDL_GetWindowWMInfo(window.window, &info));
     const std::string focus = "xdotool windowfocus --sync " + std::to_string(info.info.x11.window) + " ";
 
-    auto pollAfter = [&](const char* keys) {
+    // Sends the keys, waits until the window has received the presses and releases they make
+    // (at most 5 s), then polls the pad.
+    KeyEvents events;
+    SDL_AddEventWatch(countKeys, &events);
+    auto pollAfter = [&](const char* keys, int downs, int ups) {
+        const KeyEvents before = events;
         std::system((focus + keys).c_str());
-        for (int i = 0; i < 20; ++i) {
-            SDL_Delay(10);
+        for (const Uint32 start = SDL_GetTicks();
+             (events.down - before.down < downs || events.up - before.up < ups) &&
+             SDL_GetTicks() - start < 5000;
+             SDL_Delay(1))
             window.processEvents();
-        }
+        EXPECT_EQ(events.down - before.down, downs) << keys;
+        EXPECT_EQ(events.up - before.up, ups) << keys;
         inputManager.pollAll();
     };
-    pollAfter("keydown Up keydown Left keydown space");
+    pollAfter("keydown Up keydown Left keydown space", 3, 0);
     EXPECT_TRUE(inputManager.buttonA());
     EXPECT_EQ(inputManager.dPad().x, -1.0f);
     EXPECT_EQ(inputManager.dPad().y, 1.0f);
-    pollAfter("keyup Up keyup Left keyup space");
+    pollAfter("keyup Up keyup Left keyup space", 0, 3);
     EXPECT_FALSE(inputManager.buttonA());
     EXPECT_EQ(inputManager.dPad().x, 0.0f);
     EXPECT_EQ(inputManager.dPad().y, 0.0f);
 
-    // Pressed and released between two polls: the window receives the press (the watch counts
-    // it), but the pad reads the keys held at the poll, so it never sees it.
-    int spacePresses = 0;
-    SDL_AddEventWatch(countSpace, &spacePresses);
-    pollAfter("keydown space keyup space");
-    SDL_DelEventWatch(countSpace, &spacePresses);
-    EXPECT_EQ(spacePresses, 1);
+    // Pressed and released between two polls: the window receives the press, but the pad reads
+    // the keys held at the poll, so it never sees it.
+    const int spaceDowns = events.spaceDown;
+    pollAfter("keydown space keyup space", 1, 1);
+    EXPECT_EQ(events.spaceDown - spaceDowns, 1);
     EXPECT_FALSE(inputManager.buttonA());
+    SDL_DelEventWatch(countKeys, &events);
 }
 
 } // namespace

@@ -86,7 +86,10 @@ TEST(HeadlessShader, TablesFollowTheLayoutAndTheInputDescription) {
     EXPECT_EQ(shader.findUniformLocation("mvMat"), 0) << "the first of two equal names wins";
     EXPECT_EQ(shader.findUniformLocation("mvmat"), -1) << "names compare exactly";
     EXPECT_EQ(shader.findInputLocation("inColor"), 2);
-    EXPECT_EQ(shader.findInputLocation("inTangent"), 0);
+    EXPECT_EQ(shader.findInputLocation("inVertex"), 0);
+    EXPECT_EQ(shader.findInputLocation("inTangent"), -1)
+        << "an unknown input is refused, not taken as inVertex";
+    EXPECT_EQ(shader.findInputLocation(nullptr), -1);
     EXPECT_TRUE(shader.uniformExists("projMat"));
     EXPECT_FALSE(shader.inputExists("projMat"));
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <type_traits>
 #include <vector>
 
 #include "GameFolder.h"
@@ -404,36 +405,45 @@ TEST_F(Game, ABrokenLevelPickedUpByF4IsReportedAndTheGameGoesOn) {
     EXPECT_EQ(game->roomsByName.size(), 2u);
 }
 
-// Two games in one process keep their own state: stepped and drawn in turn, each follows the
-// course it follows alone. One pitches down while charging a stroke and the other turns, so
-// their camera ups differ from the first frame on.
+// Two games in one process share only the code trees' coroutine lists: the game's rules make
+// them static, so one queued by a game runs in the next frame stepped, whichever game steps it,
+// and starting a game clears them. Everything else is each game's own: stepped and drawn in
+// turn, each follows the course it follows alone. One starts at the lever, pulls it and pitches
+// down while charging a stroke; the other turns; so their camera ups, rooms' mechanisms and keys
+// differ from the first frame on.
+static_assert(std::is_same_v<decltype(&Kelmar::CodeTree::coroutines), std::vector<Kelmar::CodeTree> (*)[2]>,
+              "the coroutine lists are static: if they become each game's own, say so above");
 TEST_F(Game, TwoGamesSteppedInTurnFollowTheirOwnCourse) {
     struct Pose {
-        vec3f position, eye;
+        vec3f position, eye, handle;
         float yaw, pitch;
+        bool pulling, blueKey;
     };
-    const std::set<InputKey> scripts[2] = {{InputKey::Up, InputKey::Space},
+    const std::set<InputKey> scripts[2] = {{InputKey::Up, InputKey::Space, InputKey::LeftControl},
                                            {InputKey::Right, InputKey::Space}};
-    auto start = [] {
+    auto start = [](int script) {
         auto g = std::make_unique<Kelmar>();
         g->onResize(1280, 720);
         EXPECT_TRUE(g->init());
+        if (script == 0) g->swimmer.position = vec3f(70, 70, -5); // in the lever's box
         return g;
     };
     auto frame = [&](Kelmar& g, int script, int i, std::vector<Pose>& trace) {
         held = i < 25 ? scripts[script] : std::set<InputKey>{};
         g.prepare(dt);
         g.render();
-        trace.push_back({g.swimmer.position, g.cameraEye, g.swimmer.yaw, g.swimmer.pitch});
+        const Kelmar::Room& room = g.rooms[0];
+        trace.push_back({g.swimmer.position, g.cameraEye, room.staticObjects[1].transform.position,
+                         g.swimmer.yaw, g.swimmer.pitch, room.levers[0].mechanism.moving, g.swimmer.blueKey});
     };
     constexpr int frameCount = 60;
     std::vector<Pose> alone[2], together[2];
     for (int s = 0; s < 2; ++s) {
-        auto g = start();
+        auto g = start(s);
         for (int i = 0; i < frameCount; ++i)
             frame(*g, s, i, alone[s]);
     }
-    std::unique_ptr<Kelmar> games[2] = {start(), start()};
+    std::unique_ptr<Kelmar> games[2] = {start(0), start(1)};
     for (int i = 0; i < frameCount; ++i)
         for (int s = 0; s < 2; ++s)
             frame(*games[s], s, i, together[s]);
@@ -443,12 +453,23 @@ TEST_F(Game, TwoGamesSteppedInTurnFollowTheirOwnCourse) {
             SCOPED_TRACE(testing::Message() << "game " << s << " frame " << i);
             EXPECT_EQ(together[s][i].position, alone[s][i].position);
             EXPECT_EQ(together[s][i].eye, alone[s][i].eye);
+            EXPECT_EQ(together[s][i].handle, alone[s][i].handle);
             EXPECT_EQ(together[s][i].yaw, alone[s][i].yaw);
             EXPECT_EQ(together[s][i].pitch, alone[s][i].pitch);
+            EXPECT_EQ(together[s][i].pulling, alone[s][i].pulling);
+            EXPECT_EQ(together[s][i].blueKey, alone[s][i].blueKey);
         }
-    // The scripts did move and turn the two swimmers apart.
+    // The scripts did move and turn the two swimmers apart, and only the first pulled its lever:
+    // its handle rose and its tree gave it the blue key.
     EXPECT_NE(alone[0].back().pitch, alone[1].back().pitch);
     EXPECT_NE(alone[0].back().yaw, alone[1].back().yaw);
+    EXPECT_TRUE(together[0].front().pulling);
+    EXPECT_TRUE(together[0].back().blueKey);
+    EXPECT_NEAR(together[0].back().handle.z, -3, 1e-5);
+    EXPECT_FALSE(together[1].back().blueKey);
+    EXPECT_EQ(together[1].back().handle.z, -5);
+    EXPECT_TRUE(games[0]->rooms[0].levers[0].mechanism.end);
+    EXPECT_FALSE(games[1]->rooms[0].levers[0].mechanism.end);
 }
 
 } // namespace
