@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using namespace collisionfaces;
 
@@ -28,26 +29,53 @@ float largestMagnitude(const AABB& b) {
     return largest;
 }
 
+// Crossing points are found with float rounding, relative to the coordinates' size: boxes or
+// faces farther apart than this margin cannot be found crossing.
+float nearMargin(const AABB& a, const AABB& b) {
+    return 1e-3f * (1.0f + std::max(largestMagnitude(a), largestMagnitude(b)));
+}
+
+bool overlapWithin(const AABB& a, const AABB& b, float margin) {
+    return a.min.x - margin <= b.max.x && b.min.x - margin <= a.max.x && a.min.y - margin <= b.max.y &&
+           b.min.y - margin <= a.max.y && a.min.z - margin <= b.max.z && b.min.z - margin <= a.max.z;
+}
+
+AABB boundsOf(const FaceCorners& f) {
+    return AABB(vec3f(std::min({f.S.x, f.U.x, f.V.x}), std::min({f.S.y, f.U.y, f.V.y}),
+                      std::min({f.S.z, f.U.z, f.V.z})),
+                vec3f(std::max({f.S.x, f.U.x, f.V.x}), std::max({f.S.y, f.U.y, f.V.y}),
+                      std::max({f.S.z, f.U.z, f.V.z})));
+}
+
+// Bit for bit, so that a coordinate of -0 is not taken for one of +0.
+bool sameBits(const vec3f& a, const vec3f& b) {
+    return std::memcmp(&a.x, &b.x, sizeof a.x) == 0 && std::memcmp(&a.y, &b.y, sizeof a.y) == 0 &&
+           std::memcmp(&a.z, &b.z, sizeof a.z) == 0;
+}
+
+bool sameCuts(const std::vector<CutPoint>& a, const std::vector<CutPoint>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!sameBits(a[i].point, b[i].point) || a[i].segmentCount != b[i].segmentCount) return false;
+        for (int s = 0; s < a[i].segmentCount; ++s)
+            if (!sameBits(a[i].segments[s].first, b[i].segments[s].first) ||
+                !sameBits(a[i].segments[s].second, b[i].segments[s].second))
+                return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::vector<int> boxesNear(const AABB& box, const std::vector<KelmarCollider>& boxes, int skip) {
     std::vector<int> near;
-    const float own = largestMagnitude(box);
-    for (int k = 0; k < static_cast<int>(boxes.size()); ++k) {
-        if (k == skip) continue;
-        const AABB& other = boxes[k].aabb;
-        // Crossing points are found with float rounding, relative to the coordinates' size.
-        const float margin = 1e-3f * (1.0f + std::max(own, largestMagnitude(other)));
-        if (box.min.x - margin <= other.max.x && other.min.x - margin <= box.max.x &&
-            box.min.y - margin <= other.max.y && other.min.y - margin <= box.max.y &&
-            box.min.z - margin <= other.max.z && other.min.z - margin <= box.max.z)
-            near.push_back(k);
-    }
+    for (int k = 0; k < static_cast<int>(boxes.size()); ++k)
+        if (k != skip && overlapWithin(box, boxes[k].aabb, nearMargin(box, boxes[k].aabb))) near.push_back(k);
     return near;
 }
 
-CollisionMeshBuilder::KeptFaces CollisionMeshBuilder::cutBox(const std::vector<KelmarCollider>& boxes,
-                                                             int j) {
+CollisionMeshBuilder::KeptFaces CollisionMeshBuilder::cutBox(const std::vector<KelmarCollider>& boxes, int j,
+                                                             const KeptFaces* before) {
     auto facesOf = [](const KelmarCollider& c) {
         Object3D mesh;
         triangulateAABB(c.aabb, mesh, c.inside);
@@ -55,41 +83,62 @@ CollisionMeshBuilder::KeptFaces CollisionMeshBuilder::cutBox(const std::vector<K
     };
     const std::vector<FaceCorners> faces = facesOf(boxes[j]);
     const std::vector<int> near = boxesNear(boxes[j].aabb, boxes, j);
+    // Only faces whose bounds come within the margin can cross; most pairs of a box standing in
+    // the water and the water's faces are skipped on this test alone.
     std::vector<std::vector<FaceCorners>> nearFaces;
     nearFaces.reserve(near.size());
     for (int k : near)
         nearFaces.push_back(facesOf(boxes[k]));
+    std::vector<AABB> ownBounds;
+    for (const FaceCorners& f : faces)
+        ownBounds.push_back(boundsOf(f));
+    std::vector<std::vector<AABB>> nearBounds;
+    for (const std::vector<FaceCorners>& list : nearFaces) {
+        nearBounds.emplace_back();
+        for (const FaceCorners& f : list)
+            nearBounds.back().push_back(boundsOf(f));
+    }
 
     // A face's cut points in the order the whole rebuild gathers them: from the earlier boxes,
     // the face's own corners, then from the later boxes.
-    std::vector<Triangle> triangles;
-    std::vector<TriangleUV> uvs;
-    std::vector<CutPoint> cuts;
-    for (const FaceCorners& face : faces) {
-        cuts.clear();
+    KeptFaces result;
+    result.faces.resize(faces.size());
+    for (size_t f = 0; f < faces.size(); ++f) {
+        const FaceCorners& face = faces[f];
+        auto mayCross = [&](size_t n, size_t g) {
+            return overlapWithin(ownBounds[f], nearBounds[n][g], nearMargin(ownBounds[f], nearBounds[n][g]));
+        };
+        std::vector<CutPoint>& cuts = result.faces[f].cuts;
         size_t n = 0;
         for (; n < near.size() && near[n] < j; ++n)
-            for (const FaceCorners& other : nearFaces[n])
-                addCrossing(cuts, crossFaces(other, face));
+            for (size_t g = 0; g < nearFaces[n].size(); ++g)
+                if (mayCross(n, g)) addCrossing(cuts, crossFaces(nearFaces[n][g], face));
         addCorners(cuts, face);
         for (; n < near.size(); ++n)
-            for (const FaceCorners& other : nearFaces[n])
-                addCrossing(cuts, crossFaces(face, other));
-        triangulator.run(cuts, face, faceNormal(face), triangles, uvs);
+            for (size_t g = 0; g < nearFaces[n].size(); ++g)
+                if (mayCross(n, g)) addCrossing(cuts, crossFaces(face, nearFaces[n][g]));
+        FaceCut& cut = result.faces[f];
+        if (before && f < before->faces.size() && sameCuts(before->faces[f].cuts, cuts)) {
+            cut.triangles = before->faces[f].triangles;
+            cut.uvs = before->faces[f].uvs;
+        } else {
+            triangulator.run(cuts, face, faceNormal(face), cut.triangles, cut.uvs);
+        }
     }
 
     // Only a box near this one can hold a point of its faces.
-    KeptFaces result;
-    for (size_t t = 0; t < triangles.size(); ++t) {
-        if (isAxisSliver(triangles[t])) continue;
-        const vec3f G = centroid(triangles[t]);
-        const KelmarCollider* holder = nullptr;
-        for (size_t n = 0; n < near.size() && !holder; ++n)
-            if (boxes[near[n]].aabb.containsPointExclusive(G)) holder = &boxes[near[n]];
-        if (!keepsTriangle(boxes[j].inside, holder)) continue;
-        result.triangles.push_back(triangles[t]);
-        result.uvs.push_back(uvs[t]);
-    }
+    for (const FaceCut& cut : result.faces)
+        for (size_t t = 0; t < cut.triangles.size(); ++t) {
+            const Triangle& triangle = cut.triangles[t];
+            if (isAxisSliver(triangle)) continue;
+            const vec3f G = centroid(triangle);
+            const KelmarCollider* holder = nullptr;
+            for (size_t n = 0; n < near.size() && !holder; ++n)
+                if (boxes[near[n]].aabb.containsPointExclusive(G)) holder = &boxes[near[n]];
+            if (!keepsTriangle(boxes[j].inside, holder)) continue;
+            result.triangles.push_back(triangle);
+            result.uvs.push_back(cut.uvs[t]);
+        }
     return result;
 }
 
@@ -100,7 +149,7 @@ MeshEdit CollisionMeshBuilder::apply(std::vector<KelmarCollider> next, const std
     std::vector<KeptFaces> fresh;
     fresh.reserve(recut.size());
     for (int j : recut)
-        fresh.push_back(cutBox(next, j));
+        fresh.push_back(cutBox(next, j, previous.empty() || previous[j] < 0 ? nullptr : &kept[previous[j]]));
 
     size_t triangles = 0;
     for (size_t k = 0, r = 0; k < next.size(); ++k) {

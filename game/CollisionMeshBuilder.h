@@ -40,8 +40,17 @@ public:
     int recutCount() const { return lastRecut; }
 
 private:
-    // A box's triangles that survive, in the order the whole rebuild emits them.
+    // A face's cut points and the triangles made from them, before the keep-or-drop test. A face
+    // whose cut points come out the same, bit for bit and in the same order, gives the same
+    // triangles, so an edit that leaves a face uncut skips its re-triangulation.
+    struct FaceCut {
+        std::vector<collisionfaces::CutPoint> cuts;
+        std::vector<Triangle> triangles;
+        std::vector<TriangleUV> uvs;
+    };
+    // A box's faces, and its triangles that survive in the order the whole rebuild emits them.
     struct KeptFaces {
+        std::vector<FaceCut> faces;
         std::vector<Triangle> triangles;
         std::vector<TriangleUV> uvs;
     };
@@ -56,7 +65,8 @@ private:
     // (-1 for a new box); commits unless the mesh would need too many vertices.
     MeshEdit apply(std::vector<KelmarCollider> next, const std::vector<int>& previous,
                    std::vector<int> recut);
-    KeptFaces cutBox(const std::vector<KelmarCollider>& boxes, int j);
+    // Box j's faces cut by the boxes near it; faces whose cut points match before's are reused.
+    KeptFaces cutBox(const std::vector<KelmarCollider>& boxes, int j, const KeptFaces* before);
     void assemble();
 };
 
