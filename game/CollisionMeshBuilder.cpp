@@ -65,14 +65,16 @@ bool sameCuts(const std::vector<CutPoint>& a, const std::vector<CutPoint>& b) {
     return true;
 }
 
-} // namespace
-
+// The boxes of the list other than skip that box may touch, in list order. Generous by a margin
+// far above rounding, so a box whose faces the float tests could find crossing is never missed.
 std::vector<int> boxesNear(const AABB& box, const std::vector<KelmarCollider>& boxes, int skip) {
     std::vector<int> near;
     for (int k = 0; k < static_cast<int>(boxes.size()); ++k)
         if (k != skip && overlapWithin(box, boxes[k].aabb, nearMargin(box, boxes[k].aabb))) near.push_back(k);
     return near;
 }
+
+} // namespace
 
 CollisionMeshBuilder::KeptFaces CollisionMeshBuilder::cutBox(const std::vector<KelmarCollider>& boxes, int j,
                                                              const KeptFaces* before) {

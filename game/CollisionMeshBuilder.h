@@ -69,7 +69,3 @@ private:
     KeptFaces cutBox(const std::vector<KelmarCollider>& boxes, int j, const KeptFaces* before);
     void assemble();
 };
-
-// The boxes of the list other than skip that box may touch, in list order. Generous by a margin
-// far above rounding, so a box whose faces the float tests could find crossing is never missed.
-std::vector<int> boxesNear(const AABB& box, const std::vector<KelmarCollider>& boxes, int skip);
