@@ -82,6 +82,46 @@ inline std::vector<KelmarCollider> stressRoom() {
     return boxes;
 }
 
+// A large room of 200 boxes built as the shipped rooms are: one water volume with walls that
+// split it and run past its bounds, and posts, pillars, boulders and ledges standing in the
+// water, most of them touching no face of another box. Arch posts sit at 0.1 off the grid.
+inline std::vector<KelmarCollider> largeRoom() {
+    std::vector<KelmarCollider> boxes;
+    Lcg rng(23);
+    boxes.push_back(box(-6.0f, -6.0f, -20.0f, 206.0f, 206.0f, 1.0f, true));
+    for (int i = 0; i < 8; ++i) { // walls across the room, each leaving a passage
+        const float at = 20.0f + 22.0f * static_cast<float>(i);
+        const float gap = rng.grid(10.0f, 180.0f, 1.0f);
+        if (i % 2 == 0) {
+            boxes.push_back(box(at, -12.0f, -20.0f, at + 2.0f, gap, 1.0f, false));
+            boxes.push_back(box(at, gap + 12.0f, -20.0f, at + 2.0f, 212.0f, 1.0f, false));
+        } else {
+            boxes.push_back(box(-12.0f, at, -20.0f, gap, at + 2.0f, 1.0f, false));
+            boxes.push_back(box(gap + 12.0f, at, -20.0f, 212.0f, at + 2.0f, 1.0f, false));
+        }
+    }
+    for (int i = 0; i < 60; ++i) { // arch posts
+        const float x = rng.grid(0.0f, 195.0f, 0.5f) - 0.1f, y = rng.grid(0.0f, 195.0f, 0.5f);
+        boxes.push_back(box(x, y - 0.25f, -19.9f, x + 1.1f, y + 2.25f, 0.9f, false));
+    }
+    for (int i = 0; i < 50; ++i) { // boulders on the floor
+        const float x = rng.grid(0.0f, 195.0f, 0.5f), y = rng.grid(0.0f, 195.0f, 0.5f);
+        boxes.push_back(box(x, y, -19.9f, x + 5.0f, y + 3.0f, -16.5f, false));
+    }
+    for (int i = 0; i < 45; ++i) { // pillars
+        const float x = rng.grid(0.0f, 195.0f, 0.5f), y = rng.grid(0.0f, 195.0f, 0.5f);
+        boxes.push_back(
+            box(x + 0.1f, y + 0.1f, -19.9f, x + 1.2f, y + 1.2f, rng.grid(-10.0f, 0.5f, 0.5f), false));
+    }
+    for (int i = 0; i < 28; ++i) { // ledges in the water
+        const float x = rng.grid(0.0f, 190.0f, 0.5f), y = rng.grid(0.0f, 190.0f, 0.5f);
+        const float z = rng.grid(-15.0f, -3.0f, 0.25f);
+        boxes.push_back(
+            box(x, y, z, x + rng.grid(2.0f, 10.0f, 0.5f), y + rng.grid(2.0f, 10.0f, 0.5f), z + 0.8f, false));
+    }
+    return boxes;
+}
+
 // A handful of random boxes in a 12-unit cube, corners on a grid of the given step, the first
 // always water.
 inline std::vector<KelmarCollider> randomBoxes(uint32_t seed, int count, float step) {
