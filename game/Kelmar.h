@@ -92,7 +92,6 @@ public:
         float time = 0;
         float duration = 0;
         std::vector<ObjectGroup> objectGroups;
-        std::vector<ObjectGroup> spareGroups;
 
         void toggleExtremity();
         // One frame of a moving mechanism; true when it reached the other extremity in this
@@ -118,9 +117,6 @@ public:
         CodeTree* call(Kelmar* game);
         void setData(void* data, unsigned size, bool isPointer);
 
-        static constexpr unsigned dataPoolSize = 1024;
-        static unsigned dataCount;
-        static void* dataPool[dataPoolSize];
         static std::vector<CodeTree> coroutines[2];
         static unsigned frameIndex;
 
@@ -356,7 +352,9 @@ public:
     Shader transitionShader;
     // Lays down the depth of the room's mesh (only where the renderer draws a depth prepass).
     Shader depthShader;
-    // Read at start-up with the rest; the underwater game draws nothing with them.
+    // Kept for the game's start-up rules, which read and upload every built-in picture, mesh
+    // and program (a missing one is reported at start like the others); the underwater game
+    // draws nothing with them.
     Texture fontTexture;
     Texture woodTexture;
     Texture refractionTexture;
