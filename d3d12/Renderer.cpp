@@ -182,28 +182,23 @@ size_t Renderer::cpuDescriptor(uint32_t slot) const {
 // ------------------------------------------------------------------------------------------------
 // Start-up
 
-bool Renderer::init() {
-    IDXGIFactory4* factory = nullptr;
-    CreateDXGIFactory1(__uuidof(IDXGIFactory4), reinterpret_cast<void**>(&factory));
-    if (!factory) return false;
-    IDXGIAdapter1* adapter = chooseAdapter(factory);
-    D3D12CreateDevice(adapter, D3D_FEATURE_LEVEL_11_0, __uuidof(ID3D12Device),
-                      reinterpret_cast<void**>(&device));
-    release(adapter);
-    if (!device) {
-        release(factory);
-        return false;
-    }
+namespace {
 
+// The direct queue every frame and upload is submitted to.
+ID3D12CommandQueue* createCommandQueue(ID3D12Device* device) {
     D3D12_COMMAND_QUEUE_DESC queueDesc = {};
     queueDesc.Type = D3D12_COMMAND_LIST_TYPE_DIRECT;
     queueDesc.Priority = D3D12_COMMAND_QUEUE_PRIORITY_NORMAL;
     queueDesc.Flags = D3D12_COMMAND_QUEUE_FLAG_NONE;
-    device->CreateCommandQueue(&queueDesc, __uuidof(ID3D12CommandQueue),
-                               reinterpret_cast<void**>(&commandQueue));
+    ID3D12CommandQueue* queue = nullptr;
+    device->CreateCommandQueue(&queueDesc, __uuidof(ID3D12CommandQueue), reinterpret_cast<void**>(&queue));
+    return queue;
+}
 
-    const UINT width = static_cast<UINT>(viewport.width);
-    const UINT height = static_cast<UINT>(viewport.height);
+// A flip-model swap chain of `count` RGBA buffers on the window (Alt+Enter left to the window);
+// null when it cannot be made.
+IDXGISwapChain3* createSwapChain(IDXGIFactory4* factory, ID3D12CommandQueue* queue, HWND hWnd, UINT width,
+                                 UINT height, UINT count) {
     DXGI_SWAP_CHAIN_DESC1 swapDesc = {};
     swapDesc.Width = width;
     swapDesc.Height = height;
@@ -211,38 +206,34 @@ bool Renderer::init() {
     swapDesc.Stereo = FALSE;
     swapDesc.SampleDesc.Count = 1;
     swapDesc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
-    swapDesc.BufferCount = frameCount;
+    swapDesc.BufferCount = count;
     swapDesc.Scaling = DXGI_SCALING_STRETCH;
     swapDesc.SwapEffect = DXGI_SWAP_EFFECT_FLIP_DISCARD;
     swapDesc.AlphaMode = DXGI_ALPHA_MODE_UNSPECIFIED;
     IDXGISwapChain1* swapChain1 = nullptr;
-    HWND hWnd = window ? static_cast<HWND>(window->hWnd) : nullptr;
-    factory->CreateSwapChainForHwnd(commandQueue, hWnd, &swapDesc, nullptr, nullptr, &swapChain1);
+    factory->CreateSwapChainForHwnd(queue, hWnd, &swapDesc, nullptr, nullptr, &swapChain1);
     factory->MakeWindowAssociation(hWnd, DXGI_MWA_NO_ALT_ENTER);
+    IDXGISwapChain3* swapChain = nullptr;
     if (swapChain1) {
         swapChain1->QueryInterface(__uuidof(IDXGISwapChain3), reinterpret_cast<void**>(&swapChain));
         release(swapChain1);
     }
-    release(factory);
-    if (!swapChain) return false;
-    frameIndex = swapChain->GetCurrentBackBufferIndex();
+    return swapChain;
+}
 
+ID3D12DescriptorHeap* createDescriptorHeap(ID3D12Device* device, D3D12_DESCRIPTOR_HEAP_TYPE type, UINT count,
+                                           D3D12_DESCRIPTOR_HEAP_FLAGS flags) {
     D3D12_DESCRIPTOR_HEAP_DESC heapDesc = {};
-    heapDesc.NumDescriptors = frameCount;
-    heapDesc.Type = D3D12_DESCRIPTOR_HEAP_TYPE_RTV;
-    device->CreateDescriptorHeap(&heapDesc, __uuidof(ID3D12DescriptorHeap),
-                                 reinterpret_cast<void**>(&rtvHeap));
-    rtvDescriptorSize = device->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_RTV);
-    heapDesc.NumDescriptors = 1;
-    heapDesc.Type = D3D12_DESCRIPTOR_HEAP_TYPE_DSV;
-    device->CreateDescriptorHeap(&heapDesc, __uuidof(ID3D12DescriptorHeap),
-                                 reinterpret_cast<void**>(&dsvHeap));
+    heapDesc.NumDescriptors = count;
+    heapDesc.Type = type;
+    heapDesc.Flags = flags;
+    ID3D12DescriptorHeap* heap = nullptr;
+    device->CreateDescriptorHeap(&heapDesc, __uuidof(ID3D12DescriptorHeap), reinterpret_cast<void**>(&heap));
+    return heap;
+}
 
-    createSizedTargets(width, height);
-
-    device->CreateCommandAllocator(D3D12_COMMAND_LIST_TYPE_DIRECT, __uuidof(ID3D12CommandAllocator),
-                                   reinterpret_cast<void**>(&commandAllocator));
-
+// The one root signature of every pipeline; null when it cannot be made.
+ID3D12RootSignature* createRootSignature(ID3D12Device* device) {
     // Root parameters: 0 t0 (pixel), 1 b0 (all stages), 2 s0 (pixel), 3 t1 (pixel); each a
     // table of one descriptor.
     D3D12_DESCRIPTOR_RANGE ranges[4] = {};
@@ -272,32 +263,76 @@ bool Renderer::init() {
     ID3DBlob* signature = nullptr;
     ID3DBlob* signatureError = nullptr;
     D3D12SerializeRootSignature(&rootDesc, D3D_ROOT_SIGNATURE_VERSION_1, &signature, &signatureError);
+    ID3D12RootSignature* rootSignature = nullptr;
     if (signature)
         device->CreateRootSignature(0, signature->GetBufferPointer(), signature->GetBufferSize(),
                                     __uuidof(ID3D12RootSignature), reinterpret_cast<void**>(&rootSignature));
     release(signature);
     release(signatureError);
+    return rootSignature;
+}
 
-    heapDesc.Flags = D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE;
-    heapDesc.NumDescriptors = descriptorCount;
-    heapDesc.Type = D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV;
-    device->CreateDescriptorHeap(&heapDesc, __uuidof(ID3D12DescriptorHeap),
-                                 reinterpret_cast<void**>(&cbvSrvHeap));
+} // namespace
+
+bool Renderer::init() {
+    IDXGIFactory4* factory = nullptr;
+    CreateDXGIFactory1(__uuidof(IDXGIFactory4), reinterpret_cast<void**>(&factory));
+    if (!factory) return false;
+    IDXGIAdapter1* adapter = chooseAdapter(factory);
+    D3D12CreateDevice(adapter, D3D_FEATURE_LEVEL_11_0, __uuidof(ID3D12Device),
+                      reinterpret_cast<void**>(&device));
+    release(adapter);
+    if (!device) {
+        release(factory);
+        return false;
+    }
+    commandQueue = createCommandQueue(device);
+    const UINT width = static_cast<UINT>(viewport.width);
+    const UINT height = static_cast<UINT>(viewport.height);
+    HWND hWnd = window ? static_cast<HWND>(window->hWnd) : nullptr;
+    swapChain = createSwapChain(factory, commandQueue, hWnd, width, height, frameCount);
+    release(factory);
+    if (!swapChain) return false;
+    frameIndex = swapChain->GetCurrentBackBufferIndex();
+
+    rtvHeap = createDescriptorHeap(device, D3D12_DESCRIPTOR_HEAP_TYPE_RTV, frameCount,
+                                   D3D12_DESCRIPTOR_HEAP_FLAG_NONE);
+    rtvDescriptorSize = device->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_RTV);
+    dsvHeap =
+        createDescriptorHeap(device, D3D12_DESCRIPTOR_HEAP_TYPE_DSV, 1, D3D12_DESCRIPTOR_HEAP_FLAG_NONE);
+    createSizedTargets(width, height);
+    device->CreateCommandAllocator(D3D12_COMMAND_LIST_TYPE_DIRECT, __uuidof(ID3D12CommandAllocator),
+                                   reinterpret_cast<void**>(&commandAllocator));
+    rootSignature = createRootSignature(device);
+    createShaderHeaps();
+    createCommandLists();
+    createConstantViews();
+    pendingUploadCount = 0;
+    // The fence exists from the start, so a first pass that draws nothing can still wait.
+    createFence();
+    return constantData != nullptr && rootSignature != nullptr;
+}
+
+// The shader-visible heaps: the views of textures and constants, and one heap per sampler,
+// the prepared samplers written into theirs.
+void Renderer::createShaderHeaps() {
+    cbvSrvHeap = createDescriptorHeap(device, D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV, descriptorCount,
+                                      D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE);
     cbvSrvDescriptorSize = device->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV);
-
-    heapDesc.NumDescriptors = 1;
-    heapDesc.Type = D3D12_DESCRIPTOR_HEAP_TYPE_SAMPLER;
-    heapDesc.Flags = D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE;
     for (unsigned i = 0; i < samplerCount; ++i) {
-        device->CreateDescriptorHeap(&heapDesc, __uuidof(ID3D12DescriptorHeap),
-                                     reinterpret_cast<void**>(&samplerHeaps[i]));
+        samplerHeaps[i] = createDescriptorHeap(device, D3D12_DESCRIPTOR_HEAP_TYPE_SAMPLER, 1,
+                                               D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE);
         if (i < preparedSamplers && samplerHeaps[i]) {
             D3D12_SAMPLER_DESC desc;
             std::memcpy(&desc, &samplerDescs[i], sizeof desc);
             device->CreateSampler(&desc, samplerHeaps[i]->GetCPUDescriptorHandleForHeapStart());
         }
     }
+}
 
+// The frame's command list, left open for the first frame, and the uploads' list with its own
+// allocator.
+void Renderer::createCommandLists() {
     device->CreateCommandList(0, D3D12_COMMAND_LIST_TYPE_DIRECT, commandAllocator, nullptr,
                               __uuidof(ID3D12GraphicsCommandList), reinterpret_cast<void**>(&commandList));
     device->CreateCommandAllocator(D3D12_COMMAND_LIST_TYPE_DIRECT, __uuidof(ID3D12CommandAllocator),
@@ -306,7 +341,10 @@ bool Renderer::init() {
                               __uuidof(ID3D12GraphicsCommandList),
                               reinterpret_cast<void**>(&uploadCommandList));
     frameListOpen = true;
+}
 
+// The constant buffer, mapped for good, and a view on each of its slots.
+void Renderer::createConstantViews() {
     constantBuffer = createUploadBuffer(constantBufferSize);
     if (constantBuffer) {
         D3D12_RANGE whole = {0, constantBufferSize};
@@ -321,10 +359,6 @@ bool Renderer::init() {
             device->CreateConstantBufferView(&view, at);
         }
     }
-    pendingUploadCount = 0;
-    // The fence exists from the start, so a first pass that draws nothing can still wait.
-    createFence();
-    return constantData != nullptr && rootSignature != nullptr;
 }
 
 // The views of the swap-chain buffers and a depth buffer of their size. The buffers themselves

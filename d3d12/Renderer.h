@@ -240,6 +240,10 @@ private:
 
     void recordCapture();
     void collectCapture();
+    // The steps of init after the device, swap chain and target heaps.
+    void createShaderHeaps();
+    void createCommandLists();
+    void createConstantViews();
     void createSizedTargets(uint32_t width, uint32_t height);
     void resizeTargets();
     void createFence();

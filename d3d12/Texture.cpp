@@ -13,7 +13,7 @@
 #include "Renderer.h"
 
 Texture* Texture::bound = nullptr;
-uint32_t Texture::currentSampler = Texture::noSampler;
+uint32_t TextureGpu::currentSampler = TextureGpu::noSampler;
 
 static_assert(Texture::FormatRGBA == DXGI_FORMAT_R8G8B8A8_UNORM &&
                   Texture::FormatBGRA == DXGI_FORMAT_B8G8R8A8_UNORM,
@@ -25,7 +25,7 @@ Texture::~Texture() {
     if (bound == this) bound = nullptr;
 }
 
-void Texture::releaseGpu() {
+void TextureGpu::releaseGpu() {
     Renderer& r = Renderer::renderer;
     // A copy into this texture may still wait on the upload list: run it before the texture goes.
     if (resource && r.uploadPending) {
@@ -183,7 +183,7 @@ void Texture::unloadFromGPU() {
     if (bound == this) bound = nullptr;
 }
 
-void Texture::pickSampler(const void* wanted) {
+void TextureGpu::pickSampler(const void* wanted) {
     const Renderer& r = Renderer::renderer;
     for (uint32_t i = 0; i < Renderer::samplerCount; ++i)
         if (r.samplerDescs[i] == *static_cast<const Renderer::SamplerDesc*>(wanted)) {

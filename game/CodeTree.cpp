@@ -1,7 +1,5 @@
 #include "Kelmar.h"
 
-unsigned Kelmar::CodeTree::dataCount = 0;
-void* Kelmar::CodeTree::dataPool[Kelmar::CodeTree::dataPoolSize] = {};
 std::vector<Kelmar::CodeTree> Kelmar::CodeTree::coroutines[2];
 unsigned Kelmar::CodeTree::frameIndex = 0;
 
@@ -190,7 +188,6 @@ CodeTree* CodeTree::lastCoroutine() {
 }
 
 void CodeTree::initPool() {
-    dataCount = 0;
     coroutines[0].clear();
     coroutines[1].clear();
     frameIndex = 0;

@@ -92,7 +92,6 @@ public:
         float time = 0;
         float duration = 0;
         std::vector<ObjectGroup> objectGroups;
-        std::vector<ObjectGroup> spareGroups;
 
         void toggleExtremity();
         // One frame of a moving mechanism; true when it reached the other extremity in this
@@ -118,9 +117,6 @@ public:
         CodeTree* call(Kelmar* game);
         void setData(void* data, unsigned size, bool isPointer);
 
-        static constexpr unsigned dataPoolSize = 1024;
-        static unsigned dataCount;
-        static void* dataPool[dataPoolSize];
         static std::vector<CodeTree> coroutines[2];
         static unsigned frameIndex;
 
@@ -277,8 +273,8 @@ public:
         static constexpr unsigned maxGroupDepth = 32;
         unsigned groupDepth = 0;
         // False (with a problem naming member) when the group has no key frame and cannot be posed.
-        bool loadObjectGroup(const rapidjson::Value& groupValue, ObjectGroup& group, TransformsById& transformsById,
-                             const std::string& member = "objectGroup");
+        bool loadObjectGroup(const rapidjson::Value& groupValue, ObjectGroup& group,
+                             TransformsById& transformsById, const std::string& member = "objectGroup");
         // referrer names the member that asked for the tree, for the problem when none matches.
         void loadCodeTree(const rapidjson::Value& roomValue, CodeTree*& out, std::string id,
                           RoomsByName& roomsByName, NamedObjects& namedObjects,
@@ -361,7 +357,9 @@ public:
     Shader transitionShader;
     // Lays down the depth of the room's mesh (only where the renderer draws a depth prepass).
     Shader depthShader;
-    // Read at start-up with the rest; the underwater game draws nothing with them.
+    // Kept for the game's start-up rules, which read and upload every built-in picture, mesh
+    // and program (a missing one is reported at start like the others); the underwater game
+    // draws nothing with them.
     Texture fontTexture;
     Texture woodTexture;
     Texture refractionTexture;
@@ -437,7 +435,8 @@ public:
     static Texture::TextureRepeatMode wrapModeFromText(const char* text);
     // The level's path → texture and name → displayable tables of the last load, rebuilt from
     // the level file for tools that write rooms back (first entry wins, as in the load).
-    void levelTables(const char* path, TexturesByPath& texturesByPath, DisplayablesByName& displayablesByName);
+    void levelTables(const char* path, TexturesByPath& texturesByPath,
+                     DisplayablesByName& displayablesByName);
 
     // ---- swimmer collision response ----
     void slidePlayer(const vec3f& start, vec3f& end, float r, Collider* list, unsigned int count);
@@ -462,6 +461,18 @@ public:
     // can draw one moment twice.
     void placeCamera();
     void drawFrame();
+    // The steps of drawFrame, in its order. The underwater program bound with the light and
+    // the water frame; M gets the refraction's turn of the light.
+    void bindUnderwaterShader(float* M);
+    // The opaque passes, after the room mesh's depth when that pays (see the comment inside).
+    void drawOpaqueScene(float* M);
+    void drawSeaweed();
+    // The water's body, seen only from above the surface or from outside the room.
+    void drawWaterBody();
+    // The black fade of a door passage and the controls picture of the first seconds.
+    void drawFades();
+    // The lever prompt and the keys held.
+    void drawHudIcons();
     // The top border, the static objects, the swimmer and the room's mesh, with their shaders
     // and uniforms.
     void drawOpaquePasses(float* M);

@@ -146,10 +146,25 @@ void Kelmar::drawFrame() {
     gpu.clear();
 
     // ---- scene ----
-    Room& R = *currentRoom;
-    const vec3f E = cameraEye;
     gpu.enableDepthMask(true);
+    float M[16];
+    bindUnderwaterShader(M);
+    drawOpaqueScene(M);
+    waterFrame += 1;
+    if (waterFrame > 63) waterFrame = 0;
+    drawSeaweed();
+    drawWaterBody();
 
+    // ---- overlays ----
+    gpu.enableDepthMask(false);
+    gpu.enableDepthTest(false);
+    drawFades();
+    drawHudIcons();
+    gpu.enableDepthMask(true);
+    gpu.enableDepthTest(true);
+}
+
+void Kelmar::bindUnderwaterShader(float* M) {
     underwaterShader.bind();
     waterFrames[waterFrame / 2].bind(1);
     vec3f light(0.5f, 1, -2);
@@ -157,11 +172,13 @@ void Kelmar::drawFrame() {
     underwaterShader.sendVector3D("lightDirection", light);
     underwaterShader.sendMatrix4x4("projMat", world.getProjMat());
     // The refraction turns the light's direction straight down.
-    float M[16];
     identity(M);
     vec3f down(0, 0, -1);
     quaternionToMatrix4x4(Quaternion::fromTo(light, down), M);
+}
 
+void Kelmar::drawOpaqueScene(float* M) {
+    Renderer& gpu = Renderer::renderer;
     // The opaque passes cover most of the screen several times over (the cliff border, drawn
     // first, mostly lies behind the room), and every pixel of them reads two mip-mapped textures.
     // So the depth of the room's mesh, drawn last and around everything, goes down first, colour
@@ -182,33 +199,34 @@ void Kelmar::drawFrame() {
     }
     drawOpaquePasses(M);
     if (depthFirst) gpu.enableBlending(true);
+}
 
-    waterFrame += 1;
-    if (waterFrame > 63) waterFrame = 0;
-
+void Kelmar::drawSeaweed() {
     seaweedTexture.bind(0);
     seaweedShader.bind();
     seaweedShader.sendMatrix4x4("projMat", world.getProjMat());
-    for (Seaweed& s : R.seaweeds) {
+    for (Seaweed& s : currentRoom->seaweeds) {
         seaweedShader.sendVector3D("offset", s.offset);
         seaweedObject.addPitch(s.tilt.y);
         seaweedObject.addRoll(s.tilt.x);
         renderObject(&seaweedObject, &seaweedTexture, s.position);
     }
+}
 
-    if (E.z > 1 || (E.z < 0 && E.y < 0)) {
-        waterShader.bind();
-        waterShader.sendMatrix4x4("projMat", world.getProjMat());
-        waterBody.x() = R.left;
-        waterBody.y() = R.bottom;
-        waterBody.setScale((R.right - R.left) / 2, (R.top - R.bottom) / 2, 10);
-        waterBody.render(world.getMVMat());
-    }
+void Kelmar::drawWaterBody() {
+    const Room& R = *currentRoom;
+    const vec3f E = cameraEye;
+    if (!(E.z > 1 || (E.z < 0 && E.y < 0))) return;
+    waterShader.bind();
+    waterShader.sendMatrix4x4("projMat", world.getProjMat());
+    waterBody.x() = R.left;
+    waterBody.y() = R.bottom;
+    waterBody.setScale((R.right - R.left) / 2, (R.top - R.bottom) / 2, 10);
+    waterBody.render(world.getMVMat());
+}
 
-    // ---- overlays ----
-    gpu.enableDepthMask(false);
-    gpu.enableDepthTest(false);
-
+void Kelmar::drawFades() {
+    const Room& R = *currentRoom;
     if (R.transitioning || R.entryTransition) {
         transitionShader.bind();
         float ratio = R.transitioning ? R.transitionTime / transitionDuration
@@ -232,7 +250,10 @@ void Kelmar::drawFrame() {
         controlsPicture.setScale(8, 2, 1);
         controlsPicture.render(hudWorld.getMVMat());
     }
+}
 
+void Kelmar::drawHudIcons() {
+    const Room& R = *currentRoom;
     basicShader.bind();
     basicShader.sendMatrix4x4("projMat", hudWorld.getProjMat());
     for (unsigned i = 0; i < R.leverCount; ++i) {
@@ -251,7 +272,4 @@ void Kelmar::drawFrame() {
         keyIcons[i].y() = keyY[i];
         keyIcons[i].render(hudWorld.getMVMat());
     }
-
-    gpu.enableDepthMask(true);
-    gpu.enableDepthTest(true);
 }

@@ -14,12 +14,10 @@ void Kelmar::Room::roomDefault(float newLeft, float newRight, float newBottom, f
     randomSeaweed();
     for (uint32_t i = 0; i < leverCount; ++i) {
         levers[i].mechanism.objectGroups.clear();
-        levers[i].mechanism.spareGroups.clear();
         levers[i].mechanism.end = false;
     }
     for (uint32_t i = 0; i < mechanismCount; ++i) {
         mechanisms[i].objectGroups.clear();
-        mechanisms[i].spareGroups.clear();
     }
     for (uint32_t i = 0; i < staticObjectCount; ++i) {
         Quaternion identity(0, 0, 0, 1);

@@ -3,7 +3,7 @@
 
 #include "Object3D.h"
 #include "Quaternion.h"
-#include <Texture.h> // the backend's, chosen by the include path
+#include "Texture.h"
 #include "vec3f.h"
 
 // Where an object stands: position, scale and orientation. Object groups move these.

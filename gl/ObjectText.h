@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "Object3D.h"
-#include <Texture.h> // the backend's, chosen by the include path
+#include "Texture.h"
 #include "World.h"
 
 // A string as a mesh of textured quads, one per character, sampling a bitmap font laid out as a
