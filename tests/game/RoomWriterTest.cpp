@@ -316,6 +316,12 @@ TEST(RoomWriter, NonFiniteNumbersAreRefusedAndNothingIsWritten) {
          [](Kelmar::Room& r) { r.staticObjects[0].position().y = std::numeric_limits<float>::quiet_NaN(); }},
         {"room.triggers[0].AABB.end.z",
          [](Kelmar::Room& r) { r.triggers[0].aabb.max.z = -std::numeric_limits<float>::infinity(); }},
+        {"room.staticCollisionsSet[1].attributes.AABB.start.y",
+         [](Kelmar::Room& r) { r.staticColliders[1].aabb.min.y = std::numeric_limits<float>::quiet_NaN(); }},
+        {"room.cameraPaths[0].waypoints[2].timeRatio",
+         [](Kelmar::Room& r) {
+             r.cameraPaths[0].waypoints[2].timeRatio = std::numeric_limits<float>::infinity();
+         }},
     };
     for (const auto& c : cases) {
         LevelDir dir("mistakes");
@@ -323,6 +329,9 @@ TEST(RoomWriter, NonFiniteNumbersAreRefusedAndNothingIsWritten) {
         Kelmar::Room& room = game->rooms[0];
         ASSERT_GT(room.staticObjectCount, 0u);
         ASSERT_GT(room.triggerCount, 0u);
+        ASSERT_GT(room.listedColliderCount, 1u);
+        ASSERT_GT(room.cameraPaths.size(), 0u);
+        ASSERT_GT(room.cameraPaths[0].waypoints.size(), 2u);
         c.spoil(room);
         Kelmar::TexturesByPath textures;
         Kelmar::DisplayablesByName displayables;
