@@ -1,5 +1,7 @@
 #include "JsonUtils.h"
 
+#include "FloatText.h"
+
 vec3f jsonToVector3D(const rapidjson::Value& value) {
     return vec3f(jsonFloat(value, "x"), jsonFloat(value, "y"), jsonFloat(value, "z"));
 }
@@ -11,14 +13,19 @@ AABB jsonToAABB(const rapidjson::Value& value) {
     return AABB(jsonToVector3D(start ? *start : absent), jsonToVector3D(end ? *end : absent));
 }
 
+void floatToJson(JsonWriter& writer, float value) {
+    const std::string text = shortestFloatText(value);
+    writer.RawValue(text.c_str(), text.size(), rapidjson::kNumberType);
+}
+
 void vector3dToJson(JsonWriter& writer, const vec3f& v) {
     writer.StartObject();
     writer.Key("x");
-    writer.Double(static_cast<double>(v.x));
+    floatToJson(writer, v.x);
     writer.Key("y");
-    writer.Double(static_cast<double>(v.y));
+    floatToJson(writer, v.y);
     writer.Key("z");
-    writer.Double(static_cast<double>(v.z));
+    floatToJson(writer, v.z);
     writer.EndObject();
 }
 

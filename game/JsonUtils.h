@@ -9,13 +9,15 @@
 #include <rapidjson/filewritestream.h>
 #include <rapidjson/prettywriter.h>
 
-// The writer every room and mesh file goes through: tab indentation, at most 10 decimals.
+// The writer room files go through: tab indentation, numbers written by floatToJson.
 using JsonWriter = rapidjson::PrettyWriter<rapidjson::FileWriteStream>;
 
 // A vector object {"x", "y", "z"}; absent members read as 0.
 vec3f jsonToVector3D(const rapidjson::Value& value);
 // A box object {"start", "end"}: min from "start", max from "end".
 AABB jsonToAABB(const rapidjson::Value& value);
+// A float as the shortest text that reads back as the same float (0.1 stays 0.1).
+void floatToJson(JsonWriter& writer, float value);
 void vector3dToJson(JsonWriter& writer, const vec3f& v);
 void aabbToJson(JsonWriter& writer, const AABB& box, const char* key);
 

@@ -48,6 +48,11 @@ public:
         Transform transform;
         Texture* texture = nullptr;
         ObjectApp* model = nullptr;
+        // What the room file said that the game does not read again, kept so the room writer
+        // can write the same room back: the object's id, and whether the file gave ox, oy, oz
+        // (even all zero: an object with an id or a rotation generates no collider).
+        std::string id;
+        bool orientationGiven = false;
 
         vec3f& position() { return transform.position; }
         Quaternion& orientation() { return transform.orientation; }
@@ -61,6 +66,7 @@ public:
         vec3f playerPosition;
         AABB roomChangeAABB;
         bool open = false;
+        std::string id; // the room file's id, for the room writer
     };
 
     // Moves a set of static objects together along key frames; child groups move relative
@@ -92,6 +98,9 @@ public:
         float time = 0;
         float duration = 0;
         std::vector<ObjectGroup> objectGroups;
+        // The room file's id of the definition, for the room writer; a lever's copy keeps the
+        // id of the definition it was copied from.
+        std::string id;
 
         void toggleExtremity();
         // One frame of a moving mechanism; true when it reached the other extremity in this
@@ -141,6 +150,7 @@ public:
         float duration = 0;
         float time = 0;
         std::vector<CameraWaypoint> waypoints;
+        std::string id; // the room file's id, for the room writer
     };
 
     class Trigger {
@@ -237,6 +247,8 @@ public:
         std::unique_ptr<Collider[]> staticColliders;
         std::unique_ptr<Collider[]> toggleableColliders;
         std::unique_ptr<bool[]> toggleableActive;
+        // The room file's id of each toggleable collider, for the room writer.
+        std::vector<std::string> toggleableIds;
         uint32_t leverCount = 0, doorCount = 0, mechanismCount = 0, staticObjectCount = 0,
                  collectibleCount = 0, codeTreeNodeCount = 0, triggerCount = 0, staticColliderCount = 0,
                  toggleableColliderCount = 0;

@@ -119,6 +119,7 @@ void loadToggleableColliders(RoomLoad& load) {
     }
     room.toggleableColliders.reset(new Collider[count]);
     room.toggleableActive.reset(new bool[count]);
+    room.toggleableIds.assign(count, std::string());
     unsigned kept = 0;
     for (unsigned i = 0; i < count; ++i) {
         const rapidjson::Value& element = (*list)[i];
@@ -128,9 +129,11 @@ void loadToggleableColliders(RoomLoad& load) {
         load.registerName(id, &room.toggleableActive[kept], member);
         readCollider(load, element, member, room.toggleableColliders[kept]);
         room.toggleableActive[kept] = jsonBool(element, "active");
+        room.toggleableIds[kept] = id;
         ++kept;
     }
     room.toggleableColliderCount = kept;
+    room.toggleableIds.resize(kept);
 }
 
 // One box mesh per file-listed static collider.
@@ -164,7 +167,8 @@ void loadCollisionMesh(RoomLoad& load) {
         // A failure already reported in this game is not repeated on every load.
         if (!mesh.saveToJSON(cachePath, &extra) &&
             (!load.unsavableCaches || load.unsavableCaches->insert(cachePath).second))
-            load.problem("room.staticCollisionsSet", "cannot save the collision mesh cache (" + mesh.lastError +
+            load.problem("room.staticCollisionsSet", "cannot save the collision mesh cache (" +
+                                                         mesh.lastError +
                                                          "); the mesh is rebuilt on every load");
     } else {
         load.problem("room.staticCollisionsSet",

@@ -38,6 +38,7 @@ void Kelmar::Room::emptyRoom(Texture* meshTexture) {
     staticColliders.reset();
     toggleableColliders.reset();
     toggleableActive.reset();
+    toggleableIds.clear();
     staticColliderMeshes.reset();
     listedColliderCount = 0;
     mesh = Object3D();

@@ -65,12 +65,14 @@ void loadStaticObjects(RoomLoad& load) {
 
         Kelmar::KelmarDisplayable& object = room.staticObjects[room.staticObjectCount];
         object.transform = Transform();
+        object.id = id ? id->GetString() : "";
         if (id) {
             load.transformIds[&object.transform] = id->GetString();
             load.registerName(id->GetString(), &object, member);
         }
         object.position() = vec3f(jsonFloat(element, "x"), jsonFloat(element, "y"), jsonFloat(element, "z"));
         const bool oriented = jsonMember(element, "ox") != nullptr;
+        object.orientationGiven = oriented;
         if (oriented) object.orientation() = orientationFrom(element);
         object.model = displayable->second;
         object.texture = picture->second;
@@ -116,6 +118,7 @@ void loadDoors(RoomLoad& load) {
             destination = found->second;
         }
         load.registerName(id, &door, member);
+        door.id = id;
         door.open = jsonBool(element, "open");
         const rapidjson::Value* box = jsonMember(element, "roomChangeAABB");
         door.roomChangeAABB = jsonToAABB(box ? *box : RoomLoad::absent);
@@ -153,6 +156,7 @@ void loadMechanisms(RoomLoad& load) {
             continue;
         }
         room.loadMechanism(load.json, mechanism, id, load.transformIds);
+        mechanism.id = id;
         load.registerName(id, &mechanism, member);
         mechanism.position = vec3f(jsonFloat(element, "x"), jsonFloat(element, "y"), jsonFloat(element, "z"));
         mechanism.orientation = orientationFrom(element);
@@ -194,6 +198,7 @@ void loadCameraPaths(RoomLoad& load) {
             }
         }
         cameraPath.duration = jsonFloat(element, "duration");
+        cameraPath.id = id;
         if (cameraPath.waypoints.size() == 2) {
             cameraPath.waypoints[0].timeRatio = 0;
             cameraPath.waypoints[1].timeRatio = 1;
@@ -235,6 +240,7 @@ void loadLevers(RoomLoad& load) {
             load.problem(member + ".mechanismId",
                          "no mechanism named \"" + std::string(mechanismId) + "\"; the lever moves nothing");
         room.loadMechanism(R, lever.mechanism, mechanismId, load.transformIds);
+        lever.mechanism.id = mechanismId;
         room.loadCodeTree(R, lever.codeTree, codeTreeId, load.rooms, load.names, member + ".codeTreeId");
         const rapidjson::Value* box = jsonMember(element, "interactionAABB");
         lever.interactionAABB = jsonToAABB(box ? *box : RoomLoad::absent);

@@ -1,17 +1,27 @@
-// Kelmar::Room::toJson and its parts: writes a loaded room back as a room file, one section
-// per step, after making sure every number in it can be written as JSON.
+// Kelmar::Room::toJson and its parts: writes a loaded room back as a room file that loads as the
+// same room, one section per step in the order the room reference lists them, after making sure
+// every number in it can be written as JSON.
+//
+// Records keep the ids their file gave them; records made in memory get generated ones
+// (door0, mechanism2, transform0, key0, lever0code ...) that no kept id of the room uses. A
+// lever's mechanism is written as the room mechanism it was copied from, and a tree shared by
+// several records is written once, as long as the copies in memory are still alike.
 #include "Kelmar.h"
 
 #include "AtomicFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 namespace {
 
+using Room = Kelmar::Room;
+
 void writeFloat(JsonWriter& writer, const char* key, float value) {
     writer.Key(key);
-    writer.Double(static_cast<double>(value));
+    floatToJson(writer, value);
 }
 
 void writeVector(JsonWriter& writer, const char* key, const vec3f& v) {
@@ -25,22 +35,112 @@ void writeRotation(JsonWriter& writer, const Quaternion& q) {
     writeFloat(writer, "oz", q.z);
 }
 
+void writeString(JsonWriter& writer, const char* key, const std::string& value) {
+    writer.Key(key);
+    writer.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+}
+
 template <class T, size_t N> int indexIn(const T (&table)[N], const void* p) {
     for (size_t i = 0; i < N; ++i)
         if (&table[i] == p) return static_cast<int>(i);
     return -1;
 }
 
-int indexInFlags(const Kelmar::Room& room, const void* p) {
+int indexInFlags(const Room& room, const void* p) {
     for (uint32_t i = 0; i < room.toggleableColliderCount; ++i)
         if (&room.toggleableActive[i] == p) return static_cast<int>(i);
     return -1;
 }
 
-int indexInPaths(const Kelmar::Room& room, const void* p) {
+int indexInPaths(const Room& room, const void* p) {
     for (size_t i = 0; i < room.cameraPaths.size(); ++i)
         if (&room.cameraPaths[i] == p) return static_cast<int>(i);
     return -1;
+}
+
+// ---- names ---------------------------------------------------------------------------------
+
+// The ids the room's records kept from their file, in the one namespace the loader registers
+// them in (static objects, doors, mechanisms, camera paths, toggleable colliders).
+std::set<std::string> keptIds(const Room& room) {
+    std::set<std::string> ids;
+    auto keep = [&ids](const std::string& id) {
+        if (!id.empty()) ids.insert(id);
+    };
+    for (uint32_t i = 0; i < room.staticObjectCount; ++i)
+        keep(room.staticObjects[i].id);
+    for (uint32_t i = 0; i < room.doorCount; ++i)
+        keep(room.doors[i].id);
+    for (uint32_t i = 0; i < room.mechanismCount; ++i)
+        keep(room.mechanisms[i].id);
+    for (const Kelmar::CameraPath& path : room.cameraPaths)
+        keep(path.id);
+    for (const std::string& id : room.toggleableIds)
+        keep(id);
+    return ids;
+}
+
+// base, else base-2, base-3 ...: the first that no name in taken uses. Checked against the
+// room's kept ids only, a generated name is the same whichever room is being written, so a
+// tree of another room names the same collider.
+std::string freeName(const std::set<std::string>& taken, const std::string& base) {
+    if (!taken.count(base)) return base;
+    for (unsigned n = 2;; ++n)
+        if (const std::string name = base + "-" + std::to_string(n); !taken.count(name)) return name;
+}
+
+std::string keptOr(const std::string& id, const std::set<std::string>& taken, const std::string& base) {
+    return id.empty() ? freeName(taken, base) : id;
+}
+
+// The id a toggleable collider is written under in its room.
+std::string colliderName(const Room& room, const std::set<std::string>& kept, uint32_t i) {
+    return keptOr(i < room.toggleableIds.size() ? room.toggleableIds[i] : std::string(), kept,
+                  "toggleableCollider" + std::to_string(i));
+}
+
+// ---- records that must stay alike to be written once -----------------------------------------
+
+bool same(const vec3f& a, const vec3f& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+bool same(const Quaternion& a, const Quaternion& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+bool same(float a, float b) {
+    return a == b;
+}
+
+template <class T> bool sameAll(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const T& x, const T& y) { return same(x, y); });
+}
+
+bool sameGroup(const Kelmar::ObjectGroup& a, const Kelmar::ObjectGroup& b) {
+    if (a.transforms != b.transforms || !sameAll(a.anchors, b.anchors) ||
+        !sameAll(a.relativeOrientations, b.relativeOrientations) ||
+        !sameAll(a.framePositions, b.framePositions) || !sameAll(a.frameOrientations, b.frameOrientations) ||
+        !sameAll(a.frameTimeRatios, b.frameTimeRatios) || a.children.size() != b.children.size())
+        return false;
+    for (size_t c = 0; c < a.children.size(); ++c)
+        if (!sameGroup(*a.children[c], *b.children[c])) return false;
+    return true;
+}
+
+// What a definition in the file gives a mechanism (its resting end aside).
+bool sameDefinition(const Kelmar::Mechanism& a, const Kelmar::Mechanism& b) {
+    if (!same(a.position, b.position) || !same(a.orientation, b.orientation) || a.duration != b.duration ||
+        a.objectGroups.size() != b.objectGroups.size())
+        return false;
+    for (size_t g = 0; g < a.objectGroups.size(); ++g)
+        if (!sameGroup(a.objectGroups[g], b.objectGroups[g])) return false;
+    return true;
+}
+
+bool sameTree(const Kelmar::CodeTree* a, const Kelmar::CodeTree* b) {
+    if (!a || !b) return a == b;
+    return a->func == b->func && a->data == b->data && sameTree(a->ifTrue, b->ifTrue) &&
+           sameTree(a->ifFalse, b->ifFalse);
 }
 
 } // namespace
@@ -71,10 +171,7 @@ void Kelmar::Room::objectGroupToJson(JsonWriter& writer, ObjectGroup& group,
     for (size_t j = 0; j < group.transforms.size(); ++j) {
         writer.StartObject();
         auto name = names.find(group.transforms[j]);
-        if (name != names.end()) {
-            writer.Key("transformId");
-            writer.String(name->second.c_str());
-        }
+        if (name != names.end()) writeString(writer, "transformId", name->second);
         writeVector(writer, "anchor", j < group.anchors.size() ? group.anchors[j] : vec3f());
         writer.Key("relativeOrientation");
         writer.StartObject();
@@ -139,10 +236,7 @@ void Kelmar::Room::codeTreeParamsToJson(JsonWriter& writer, CodeTree* node, Room
 
     writer.Key("params");
     writer.StartObject();
-    if (holder != this) {
-        writer.Key("room");
-        writer.String(holderName.c_str());
-    }
+    if (holder != this) writeString(writer, "room", holderName);
     if (mechanism) {
         writer.Key("mechanismIndex");
         writer.Int(index);
@@ -150,8 +244,8 @@ void Kelmar::Room::codeTreeParamsToJson(JsonWriter& writer, CodeTree* node, Room
         writer.Key("doorIndex");
         writer.Int(index);
     } else if (collider) {
-        writer.Key("colliderId");
-        writer.String(("toggleableCollider" + std::to_string(index)).c_str());
+        writeString(writer, "colliderId",
+                    colliderName(*holder, keptIds(*holder), static_cast<uint32_t>(index)));
     } else {
         writer.Key("camerapathIndex");
         writer.Int(index);
@@ -177,19 +271,35 @@ void Kelmar::Room::codeTreeToJson(JsonWriter& writer, CodeTree* node, RoomsByNam
 
 namespace {
 
-using Room = Kelmar::Room;
+// A mechanism definition the file needs beyond the room's own: a lever's that matches none.
+struct ExtraDefinition {
+    std::string id;
+    Kelmar::Mechanism* mechanism;
+};
 
-// What the steps of one write share: the writer and the names the level's tables give.
+// A tree written under an id; the records that name it hold copies alike to this one.
+struct NamedTree {
+    std::string id;
+    Kelmar::CodeTree* root;
+};
+
+// What the steps of one write share: the writer and the names every record is written under.
 struct RoomWrite {
     Room& room;
     JsonWriter& writer;
     Kelmar::RoomsByName& roomsByName;
-    std::map<const Texture*, std::string> texturePaths;
-    std::map<const ObjectApp*, std::string> displayableNames;
-    std::map<Transform*, std::string> dynamicNames;
-    // A static object's written id: its moved-transform name, else the key name of the first
-    // collectible shown by it.
-    std::map<const Kelmar::KelmarDisplayable*, std::string> objectNames;
+    std::map<const Texture*, std::string> texturePaths{};
+    std::map<const ObjectApp*, std::string> displayableNames{};
+    // The ids the records kept from their file.
+    std::set<std::string> kept{};
+    // The written id of every named static object, by transform (what object groups hold).
+    std::map<Transform*, std::string> objectNames{};
+    std::vector<std::string> mechanismIds{};
+    std::vector<std::string> leverMechanismIds{};
+    std::vector<ExtraDefinition> extraDefinitions{};
+    // Each lever's, collectible's and trigger's tree id, and the trees in the order written.
+    std::map<const void*, std::string> treeIds{};
+    std::vector<NamedTree> trees{};
 };
 
 // ---- numbers JSON cannot hold --------------------------------------------------------------
@@ -241,6 +351,7 @@ public:
         for (size_t g = 0; g < m.objectGroups.size(); ++g)
             group(at + ".objectGroups[" + std::to_string(g) + "]", m.objectGroups[g]);
     }
+    void collider(const std::string& at, const Kelmar::Collider& c) { box(at + ".attributes.AABB", c.aabb); }
 };
 
 std::string firstNonFinite(Room& room) {
@@ -256,28 +367,32 @@ std::string firstNonFinite(Room& room) {
         check.vector(at("staticObjects", i), room.staticObjects[i].position());
         check.rotation(at("staticObjects", i), room.staticObjects[i].orientation());
     }
-    for (uint32_t k = 0; k < room.collectibleCount; ++k) {
-        check.box(at("collectibles", k) + ".trigger.AABB", room.collectibles[k].trigger.aabb);
-        check.vector(at("collectibles", k) + ".trigger.position", room.collectibles[k].trigger.position);
-    }
-    for (uint32_t k = 0; k < room.leverCount; ++k) {
-        check.box(at("levers", k) + ".interactionAABB", room.levers[k].interactionAABB);
-        check.mechanism("room.mechanisms (lever" + std::to_string(k) + "mechanism)",
-                        room.levers[k].mechanism);
-    }
     for (uint32_t k = 0; k < room.doorCount; ++k) {
         check.box(at("doors", k) + ".roomChangeAABB", room.doors[k].roomChangeAABB);
         check.vector(at("doors", k) + ".playerPosition", room.doors[k].playerPosition);
     }
     for (uint32_t k = 0; k < room.mechanismCount; ++k)
-        check.mechanism("room.mechanisms (door" + std::to_string(k) + "mechanism)", room.mechanisms[k]);
+        check.mechanism(at("mechanisms", k), room.mechanisms[k]);
     for (size_t k = 0; k < room.cameraPaths.size(); ++k) {
         check.number(at("cameraPaths", k) + ".duration", room.cameraPaths[k].duration);
         for (size_t w = 0; w < room.cameraPaths[k].waypoints.size(); ++w) {
             const std::string waypoint = at("cameraPaths", k) + ".waypoints[" + std::to_string(w) + "]";
             check.vector(waypoint + ".eye", room.cameraPaths[k].waypoints[w].eye);
             check.vector(waypoint + ".target", room.cameraPaths[k].waypoints[w].target);
+            check.number(waypoint + ".timeRatio", room.cameraPaths[k].waypoints[w].timeRatio);
         }
+    }
+    for (uint32_t k = 0; k < room.listedColliderCount && k < room.staticColliderCount; ++k)
+        check.collider(at("staticCollisionsSet", k), room.staticColliders[k]);
+    for (uint32_t k = 0; k < room.toggleableColliderCount; ++k)
+        check.collider(at("toggleableCollisionsSet", k), room.toggleableColliders[k]);
+    for (uint32_t k = 0; k < room.leverCount; ++k) {
+        check.box(at("levers", k) + ".interactionAABB", room.levers[k].interactionAABB);
+        check.mechanism(at("levers", k) + " (its mechanism)", room.levers[k].mechanism);
+    }
+    for (uint32_t k = 0; k < room.collectibleCount; ++k) {
+        check.box(at("collectibles", k) + ".trigger.AABB", room.collectibles[k].trigger.aabb);
+        check.vector(at("collectibles", k) + ".trigger.position", room.collectibles[k].trigger.position);
     }
     for (uint32_t k = 0; k < room.triggerCount; ++k) {
         check.vector(at("triggers", k) + ".position", room.triggers[k].position);
@@ -286,8 +401,10 @@ std::string firstNonFinite(Room& room) {
     return check.member;
 }
 
-// ---- the steps, in the order of the file ------------------------------------------------------
+// ---- naming, before anything is written ------------------------------------------------------
 
+// Static objects keep their ids; one that an object group moves or a collectible shows and has
+// none is named after the first group walked (transform0 ...) or the collectible (key0 ...).
 void nameObjects(RoomWrite& w, Kelmar::TexturesByPath* texturesByPath,
                  Kelmar::DisplayablesByName* displayablesByName) {
     if (texturesByPath)
@@ -296,21 +413,91 @@ void nameObjects(RoomWrite& w, Kelmar::TexturesByPath* texturesByPath,
     if (displayablesByName)
         for (auto& [name, displayable] : *displayablesByName)
             w.displayableNames.emplace(displayable, name);
-    w.room.collectDynamicTransforms(w.dynamicNames);
+    w.kept = keptIds(w.room);
+    std::map<Transform*, std::string> moved;
+    w.room.collectDynamicTransforms(moved);
     for (uint32_t i = 0; i < w.room.staticObjectCount; ++i) {
-        Kelmar::KelmarDisplayable* object = &w.room.staticObjects[i];
-        auto dynamic = w.dynamicNames.find(&object->transform);
-        if (dynamic != w.dynamicNames.end()) {
-            w.objectNames[object] = dynamic->second;
+        Kelmar::KelmarDisplayable& object = w.room.staticObjects[i];
+        if (!object.id.empty()) {
+            w.objectNames[&object.transform] = object.id;
+            continue;
+        }
+        if (auto found = moved.find(&object.transform); found != moved.end()) {
+            w.objectNames[&object.transform] = freeName(w.kept, found->second);
             continue;
         }
         for (uint32_t k = 0; k < w.room.collectibleCount; ++k)
-            if (w.room.collectibles[k].displayable == object) {
-                w.objectNames[object] = "key" + std::to_string(k);
+            if (w.room.collectibles[k].displayable == &object) {
+                w.objectNames[&object.transform] = freeName(w.kept, "key" + std::to_string(k));
                 break;
             }
     }
 }
+
+// Room mechanisms in table order (code trees count them), then the definitions of levers whose
+// mechanism no longer matches the one they were copied from.
+void nameMechanisms(RoomWrite& w) {
+    Room& room = w.room;
+    for (uint32_t k = 0; k < room.mechanismCount; ++k)
+        w.mechanismIds.push_back(keptOr(room.mechanisms[k].id, w.kept, "mechanism" + std::to_string(k)));
+    for (uint32_t k = 0; k < room.leverCount; ++k) {
+        Kelmar::Mechanism& lever = room.levers[k].mechanism;
+        const auto named = std::find(w.mechanismIds.begin(), w.mechanismIds.end(), lever.id);
+        std::string id;
+        if (!lever.id.empty() && named != w.mechanismIds.end()) {
+            if (sameDefinition(lever, room.mechanisms[named - w.mechanismIds.begin()])) id = lever.id;
+        } else if (!lever.id.empty() && lever.objectGroups.empty() && lever.duration == 0) {
+            // Read from a name no mechanism has: written the same way, it moves nothing again.
+            id = lever.id;
+        }
+        for (const ExtraDefinition& extra : w.extraDefinitions)
+            if (id.empty() && sameDefinition(lever, *extra.mechanism)) id = extra.id;
+        if (id.empty()) {
+            std::set<std::string> taken = w.kept;
+            for (const ExtraDefinition& extra : w.extraDefinitions)
+                taken.insert(extra.id);
+            id = freeName(taken, "lever" + std::to_string(k) + "mechanism");
+            w.extraDefinitions.push_back({id, &lever});
+        }
+        w.leverMechanismIds.push_back(id);
+    }
+}
+
+// Levers, collectibles and triggers keep the tree id they were built from; copies of one tree
+// that are no longer alike, and trees made in memory, get a generated id.
+void nameTrees(RoomWrite& w) {
+    Room& room = w.room;
+    std::set<std::string> taken;
+    for (const auto& [root, id] : room.codeTreeIds)
+        taken.insert(id);
+    auto name = [&](Kelmar::CodeTree* root, const void* record, const std::string& base) {
+        std::string id;
+        if (root)
+            for (const auto& [built, builtId] : room.codeTreeIds)
+                if (built == root) id = builtId;
+        if (!id.empty())
+            for (const NamedTree& tree : w.trees)
+                if (tree.id == id && !sameTree(tree.root, root)) id.clear();
+        bool written = false;
+        for (const NamedTree& tree : w.trees)
+            written = written || (tree.id == id && !id.empty());
+        if (id.empty()) {
+            id = freeName(taken, base);
+            taken.insert(id);
+        }
+        if (root && !written) w.trees.push_back({id, root});
+        w.treeIds[record] = id;
+    };
+    for (uint32_t k = 0; k < room.leverCount; ++k)
+        name(room.levers[k].codeTree, &room.levers[k], "lever" + std::to_string(k) + "code");
+    for (uint32_t k = 0; k < room.collectibleCount; ++k)
+        name(room.collectibles[k].trigger.codeTree, &room.collectibles[k],
+             "collectible" + std::to_string(k) + "code");
+    for (uint32_t k = 0; k < room.triggerCount; ++k)
+        name(room.triggers[k].codeTree, &room.triggers[k], "trigger" + std::to_string(k) + "code");
+}
+
+// ---- the steps, in the order of the file ------------------------------------------------------
 
 void writeBounds(RoomWrite& w) {
     writeFloat(w.writer, "left", w.room.left);
@@ -336,68 +523,17 @@ void writeStaticObjects(RoomWrite& w) {
             continue;
         }
         writer.StartObject();
-        auto name = w.objectNames.find(&object);
-        if (name != w.objectNames.end()) {
-            writer.Key("id");
-            writer.String(name->second.c_str());
-        }
+        if (auto name = w.objectNames.find(&object.transform); name != w.objectNames.end())
+            writeString(writer, "id", name->second);
         writeFloat(writer, "x", object.position().x);
         writeFloat(writer, "y", object.position().y);
         writeFloat(writer, "z", object.position().z);
+        // A rotation the file gave stays written even when it is none: it keeps a wall or floor
+        // object from generating a collider.
         const Quaternion& q = object.orientation();
-        if (q.x != 0 || q.y != 0 || q.z != 0) writeRotation(writer, q);
-        writer.Key("model");
-        writer.String(model->second.c_str());
-        writer.Key("texture");
-        writer.String(texture->second.c_str());
-        writer.EndObject();
-    }
-    writer.EndArray();
-}
-
-void writeCollectibles(RoomWrite& w) {
-    if (w.room.collectibleCount == 0) return;
-    JsonWriter& writer = w.writer;
-    writer.Key("collectibles");
-    writer.StartArray();
-    for (uint32_t k = 0; k < w.room.collectibleCount; ++k) {
-        Kelmar::Collectible& c = w.room.collectibles[k];
-        const std::string id = "collectible" + std::to_string(k);
-        writer.StartObject();
-        writer.Key("id");
-        writer.String(id.c_str());
-        auto name = w.objectNames.find(c.displayable);
-        if (c.displayable && name != w.objectNames.end()) {
-            writer.Key("transformId");
-            writer.String(name->second.c_str());
-        }
-        writer.Key("trigger");
-        writer.StartObject();
-        writer.Key("codeTreeId");
-        writer.String((id + "code").c_str());
-        aabbToJson(writer, c.trigger.aabb, "AABB");
-        writeVector(writer, "position", c.trigger.position);
-        writer.EndObject();
-        writer.EndObject();
-    }
-    writer.EndArray();
-}
-
-void writeLevers(RoomWrite& w) {
-    if (w.room.leverCount == 0) return;
-    JsonWriter& writer = w.writer;
-    writer.Key("levers");
-    writer.StartArray();
-    for (uint32_t k = 0; k < w.room.leverCount; ++k) {
-        const std::string id = "lever" + std::to_string(k);
-        writer.StartObject();
-        writer.Key("mechanismId");
-        writer.String((id + "mechanism").c_str());
-        writer.Key("codeTreeId");
-        writer.String((id + "code").c_str());
-        writer.Key("end");
-        writer.Bool(w.room.levers[k].mechanism.end);
-        aabbToJson(writer, w.room.levers[k].interactionAABB, "interactionAABB");
+        if (q.x != 0 || q.y != 0 || q.z != 0 || object.orientationGiven) writeRotation(writer, q);
+        writeString(writer, "model", model->second);
+        writeString(writer, "texture", texture->second);
         writer.EndObject();
     }
     writer.EndArray();
@@ -410,19 +546,14 @@ void writeDoors(RoomWrite& w) {
     writer.StartArray();
     for (uint32_t k = 0; k < w.room.doorCount; ++k) {
         Kelmar::Door& door = w.room.doors[k];
-        const std::string id = "door" + std::to_string(k);
         writer.StartObject();
-        writer.Key("id");
-        writer.String(id.c_str());
-        writer.Key("mechanismId");
-        writer.String((id + "mechanism").c_str());
+        writeString(writer, "id", keptOr(door.id, w.kept, "door" + std::to_string(k)));
         writer.Key("open");
         writer.Bool(door.open);
         aabbToJson(writer, door.roomChangeAABB, "roomChangeAABB");
         for (auto& [name, room] : w.roomsByName)
             if (door.room && room == door.room) {
-                writer.Key("room");
-                writer.String(name.c_str());
+                writeString(writer, "room", name);
                 break;
             }
         writeVector(writer, "playerPosition", door.playerPosition);
@@ -431,36 +562,35 @@ void writeDoors(RoomWrite& w) {
     writer.EndArray();
 }
 
-// Lever and room mechanisms under generated ids, in byte order of the ids.
-void writeMechanisms(RoomWrite& w) {
-    std::map<std::string, Kelmar::Mechanism*> definitions;
-    for (uint32_t k = 0; k < w.room.leverCount; ++k)
-        definitions["lever" + std::to_string(k) + "mechanism"] = &w.room.levers[k].mechanism;
-    for (uint32_t k = 0; k < w.room.mechanismCount; ++k)
-        definitions["door" + std::to_string(k) + "mechanism"] = &w.room.mechanisms[k];
-    if (definitions.empty()) return;
+void writeMechanism(RoomWrite& w, const std::string& id, Kelmar::Mechanism& m, bool end) {
     JsonWriter& writer = w.writer;
-    writer.Key("mechanisms");
+    writer.StartObject();
+    writeString(writer, "id", id);
+    writeFloat(writer, "x", m.position.x);
+    writeFloat(writer, "y", m.position.y);
+    writeFloat(writer, "z", m.position.z);
+    writeRotation(writer, m.orientation);
+    writer.Key("end");
+    writer.Bool(end);
+    writeFloat(writer, "duration", m.duration);
+    writer.Key("objectGroups");
     writer.StartArray();
-    for (auto& [id, m] : definitions) {
-        writer.StartObject();
-        writer.Key("id");
-        writer.String(id.c_str());
-        writeFloat(writer, "x", m->position.x);
-        writeFloat(writer, "y", m->position.y);
-        writeFloat(writer, "z", m->position.z);
-        writeRotation(writer, m->orientation);
-        writer.Key("end");
-        writer.Bool(m->end);
-        writeFloat(writer, "duration", m->duration);
-        writer.Key("objectGroups");
-        writer.StartArray();
-        for (Kelmar::ObjectGroup& group : m->objectGroups)
-            w.room.objectGroupToJson(writer, group, w.dynamicNames);
-        writer.EndArray();
-        writer.EndObject();
-    }
+    for (Kelmar::ObjectGroup& group : m.objectGroups)
+        w.room.objectGroupToJson(writer, group, w.objectNames);
     writer.EndArray();
+    writer.EndObject();
+}
+
+void writeMechanisms(RoomWrite& w) {
+    if (w.room.mechanismCount == 0 && w.extraDefinitions.empty()) return;
+    w.writer.Key("mechanisms");
+    w.writer.StartArray();
+    for (uint32_t k = 0; k < w.room.mechanismCount; ++k)
+        writeMechanism(w, w.mechanismIds[k], w.room.mechanisms[k], w.room.mechanisms[k].end);
+    // A lever starts at the first frame; so does the room mechanism its definition also makes.
+    for (const ExtraDefinition& extra : w.extraDefinitions)
+        writeMechanism(w, extra.id, *extra.mechanism, false);
+    w.writer.EndArray();
 }
 
 void writeCameraPaths(RoomWrite& w) {
@@ -469,19 +599,104 @@ void writeCameraPaths(RoomWrite& w) {
     writer.Key("cameraPaths");
     writer.StartArray();
     for (size_t k = 0; k < w.room.cameraPaths.size(); ++k) {
+        const Kelmar::CameraPath& path = w.room.cameraPaths[k];
         writer.StartObject();
-        writer.Key("id");
-        writer.String(("camerapath" + std::to_string(k)).c_str());
-        writeFloat(writer, "duration", w.room.cameraPaths[k].duration);
+        writeString(writer, "id", keptOr(path.id, w.kept, "camerapath" + std::to_string(k)));
+        writeFloat(writer, "duration", path.duration);
         writer.Key("waypoints");
         writer.StartArray();
-        for (const Kelmar::CameraWaypoint& waypoint : w.room.cameraPaths[k].waypoints) {
+        for (const Kelmar::CameraWaypoint& waypoint : path.waypoints) {
             writer.StartObject();
             writeVector(writer, "eye", waypoint.eye);
             writeVector(writer, "target", waypoint.target);
+            writeFloat(writer, "timeRatio", waypoint.timeRatio);
             writer.EndObject();
         }
         writer.EndArray();
+        writer.EndObject();
+    }
+    writer.EndArray();
+}
+
+void writeColliderShape(JsonWriter& writer, const Kelmar::Collider& c) {
+    writer.Key("type");
+    writer.String("AABB");
+    writer.Key("attributes");
+    writer.StartObject();
+    aabbToJson(writer, c.aabb, "AABB");
+    writer.Key("inside");
+    writer.Bool(c.inside);
+    writer.EndObject();
+}
+
+// The listed colliders only: the ones after them are generated from wall and floor objects and
+// come back from those.
+void writeStaticColliders(RoomWrite& w) {
+    const uint32_t listed = std::min(w.room.listedColliderCount, w.room.staticColliderCount);
+    if (listed == 0) return;
+    JsonWriter& writer = w.writer;
+    writer.Key("staticCollisionsSet");
+    writer.StartArray();
+    for (uint32_t k = 0; k < listed; ++k) {
+        writer.StartObject();
+        writeColliderShape(writer, w.room.staticColliders[k]);
+        writer.EndObject();
+    }
+    writer.EndArray();
+}
+
+void writeToggleableColliders(RoomWrite& w) {
+    if (w.room.toggleableColliderCount == 0) return;
+    JsonWriter& writer = w.writer;
+    writer.Key("toggleableCollisionsSet");
+    writer.StartArray();
+    for (uint32_t k = 0; k < w.room.toggleableColliderCount; ++k) {
+        writer.StartObject();
+        writeString(writer, "id", colliderName(w.room, w.kept, k));
+        writeColliderShape(writer, w.room.toggleableColliders[k]);
+        writer.Key("active");
+        writer.Bool(w.room.toggleableActive[k]);
+        writer.EndObject();
+    }
+    writer.EndArray();
+}
+
+void writeLevers(RoomWrite& w) {
+    if (w.room.leverCount == 0) return;
+    JsonWriter& writer = w.writer;
+    writer.Key("levers");
+    writer.StartArray();
+    for (uint32_t k = 0; k < w.room.leverCount; ++k) {
+        Kelmar::Lever& lever = w.room.levers[k];
+        writer.StartObject();
+        writeString(writer, "mechanismId", w.leverMechanismIds[k]);
+        writeString(writer, "codeTreeId", w.treeIds[&lever]);
+        aabbToJson(writer, lever.interactionAABB, "interactionAABB");
+        writer.Key("end");
+        writer.Bool(lever.mechanism.end);
+        writer.EndObject();
+    }
+    writer.EndArray();
+}
+
+void writeCollectibles(RoomWrite& w) {
+    if (w.room.collectibleCount == 0) return;
+    JsonWriter& writer = w.writer;
+    writer.Key("collectibles");
+    writer.StartArray();
+    for (uint32_t k = 0; k < w.room.collectibleCount; ++k) {
+        Kelmar::Collectible& c = w.room.collectibles[k];
+        writer.StartObject();
+        if (c.displayable)
+            if (auto name = w.objectNames.find(&c.displayable->transform); name != w.objectNames.end())
+                writeString(writer, "transformId", name->second);
+        writer.Key("trigger");
+        writer.StartObject();
+        writeString(writer, "codeTreeId", w.treeIds[&c]);
+        aabbToJson(writer, c.trigger.aabb, "AABB");
+        writeVector(writer, "position", c.trigger.position);
+        writer.EndObject();
+        writeString(writer, "id", "collectible" + std::to_string(k));
         writer.EndObject();
     }
     writer.EndArray();
@@ -494,8 +709,7 @@ void writeTriggers(RoomWrite& w) {
     writer.StartArray();
     for (uint32_t k = 0; k < w.room.triggerCount; ++k) {
         writer.StartObject();
-        writer.Key("codeTreeId");
-        writer.String(("trigger" + std::to_string(k) + "code").c_str());
+        writeString(writer, "codeTreeId", w.treeIds[&w.room.triggers[k]]);
         writeVector(writer, "position", w.room.triggers[k].position);
         aabbToJson(writer, w.room.triggers[k].aabb, "AABB");
         writer.EndObject();
@@ -503,29 +717,17 @@ void writeTriggers(RoomWrite& w) {
     writer.EndArray();
 }
 
-// Trees under generated ids, in byte order of the ids; a record without a tree has none.
+// One entry per tree, in the order the levers, collectibles and triggers name them.
 void writeCodeTrees(RoomWrite& w) {
-    std::map<std::string, Kelmar::CodeTree*> trees;
-    for (uint32_t k = 0; k < w.room.leverCount; ++k)
-        trees["lever" + std::to_string(k) + "code"] = w.room.levers[k].codeTree;
-    for (uint32_t k = 0; k < w.room.collectibleCount; ++k)
-        trees["collectible" + std::to_string(k) + "code"] = w.room.collectibles[k].trigger.codeTree;
-    for (uint32_t k = 0; k < w.room.triggerCount; ++k)
-        trees["trigger" + std::to_string(k) + "code"] = w.room.triggers[k].codeTree;
-    bool anyTree = false;
-    for (auto& entry : trees)
-        anyTree = anyTree || entry.second;
-    if (!anyTree) return;
+    if (w.trees.empty()) return;
     JsonWriter& writer = w.writer;
     writer.Key("codeTrees");
     writer.StartArray();
-    for (auto& [id, root] : trees) {
-        if (!root) continue;
+    for (const NamedTree& tree : w.trees) {
         writer.StartObject();
-        writer.Key("id");
-        writer.String(id.c_str());
+        writeString(writer, "id", tree.id);
         writer.Key("code");
-        w.room.codeTreeToJson(writer, root, w.roomsByName);
+        w.room.codeTreeToJson(writer, tree.root, w.roomsByName);
         writer.EndObject();
     }
     writer.EndArray();
@@ -564,20 +766,23 @@ bool Kelmar::Room::toJson(const char* outPath, TexturesByPath* texturesByPath,
     rapidjson::FileWriteStream stream(file, buffer, sizeof buffer);
     JsonWriter writer(stream);
     writer.SetIndent('\t', 1);
-    writer.SetMaxDecimalPlaces(10);
-    RoomWrite w{*this, writer, roomsByName, {}, {}, {}, {}};
+    RoomWrite w{*this, writer, roomsByName};
     nameObjects(w, texturesByPath, displayablesByName);
+    nameMechanisms(w);
+    nameTrees(w);
 
     writer.StartObject();
     writer.Key("room");
     writer.StartObject();
     writeBounds(w);
     writeStaticObjects(w);
-    writeCollectibles(w);
-    writeLevers(w);
     writeDoors(w);
     writeMechanisms(w);
     writeCameraPaths(w);
+    writeStaticColliders(w);
+    writeToggleableColliders(w);
+    writeLevers(w);
+    writeCollectibles(w);
     writeTriggers(w);
     writeCodeTrees(w);
     writer.EndObject();

@@ -83,35 +83,59 @@ TEST(CheckTool, PlainRunPrintsProblemLinesAndASummary) {
     EXPECT_EQ(check("--frobnicate").status, 2);
 }
 
-// The room writer leaves parts out; the checker names them, and they are what the written
-// room then lacks.
-TEST(CheckTool, WriteRoomListsWhatTheWrittenRoomLoses) {
-    LevelDir dir("mistakes");
-    const std::string out = dir.path("copy.json");
-    CheckRun run = check("--write-room a.json " + out + " " + dir.path("level.json"));
-    EXPECT_EQ(run.status, 0) << run.out;
-    for (const char* member : {"room.staticCollisionsSet", "room.toggleableCollisionsSet", "room.levers",
-                               "room.cameraPaths[0].waypoints", "room"})
-        EXPECT_NE(run.out.find(dir.path("a.json") + ": " + member + ": "), std::string::npos)
-            << member << "\n"
-            << run.out;
-    EXPECT_NE(run.out.find("written to " + out + ", without the 5 parts listed above"), std::string::npos)
-        << run.out;
-    ASSERT_TRUE(fs::exists(out));
+namespace {
 
-    fs::rename(out, dir.path("a.json"));
-    auto game = loadGame(dir.path("level.json"));
-    const Kelmar::Room& written = game->rooms[0];
-    EXPECT_EQ(written.staticColliderCount, 0u);
-    EXPECT_EQ(written.toggleableColliderCount, 0u);
-    EXPECT_EQ(written.mechanismCount, 3u) << "the lever's mechanism is written as a room mechanism too";
-    EXPECT_EQ(written.leverCount, 1u);
-    EXPECT_EQ(written.cameraPaths[0].waypoints[1].timeRatio, 0.0f);
-    EXPECT_TRUE(hasProblem(game->levelReport, "room.codeTrees[1].code.ifTrue.ifTrue.params.colliderId",
-                           "no toggleable collider \"toggleableCollider0\""))
-        << listProblems(game->levelReport);
+rapidjson::Document parsed(const std::string& text) {
+    rapidjson::Document doc;
+    doc.Parse(text.c_str());
+    return doc;
+}
 
-    EXPECT_EQ(check("--write-room cave.json " + out + " " + dir.path("level.json")).status, 1);
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+// Every shipped room, written by --write-room and put in its file's place: the checker's summary
+// of the level (counts, bounds, collision mesh and its cache, problems and notes) is the one of
+// the shipped level, nothing is listed as lost, and writing the copy again gives the same text.
+TEST(CheckTool, ShippedRoomsRoundTripThroughTheWriter) {
+    const fs::path shipped = fs::path(KELMAR_SOURCE_DIR) / "data/Kelmar";
+    const rapidjson::Document level = parsed(fileText((shipped / "level.json").string()));
+    std::vector<std::string> rooms;
+    for (const auto& name : level["level"]["rooms"].GetArray())
+        rooms.push_back(name.GetString());
+    ASSERT_EQ(rooms.size(), 6u);
+
+    for (const std::string& name : rooms) {
+        SCOPED_TRACE(name);
+        LevelDir dir;
+        fs::copy(shipped, dir.dir, fs::copy_options::recursive);
+        const std::string level = dir.path("level.json");
+        const CheckRun before = check("--json " + level);
+        ASSERT_EQ(before.status, 0) << before.out;
+        const rapidjson::Document expected = parsed(before.out);
+        ASSERT_TRUE(expected.IsObject()) << before.out;
+        const std::string written = dir.path("written.json");
+        CheckRun run = check("--write-room " + name + " " + written + " " + level);
+        ASSERT_EQ(run.status, 0) << run.out;
+        // The level's notes and the summary; no part listed as lost.
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), expected["notes"].Size() + 1) << run.out;
+        EXPECT_NE(run.out.find("written to " + written + "\n"), std::string::npos) << run.out;
+        fs::rename(written, dir.path(name));
+
+        run = check("--json " + level);
+        EXPECT_EQ(run.status, 0) << run.out;
+        const rapidjson::Document summary = parsed(run.out);
+        ASSERT_TRUE(summary.IsObject()) << run.out;
+        EXPECT_TRUE(summary == expected) << run.out << "\nexpected\n" << before.out;
+
+        run = check("--write-room " + name + " " + written + " " + level);
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(fileText(written), fileText(dir.path(name))) << "a written room writes back unchanged";
+    }
 }
 
 // A number the game reads as infinity cannot be written back: the writer names it and writes
@@ -388,4 +412,23 @@ TEST(CheckTool, SchemaMembersAreIgnored) {
     EXPECT_EQ(game->rooms[0].doorCount, 1u);
     EXPECT_EQ(game->rooms[0].mechanismCount, 2u);
     EXPECT_EQ(game->rooms[0].leverCount, 1u);
+}
+
+// The writer keeps everything of a room; what it cannot keep is text the room holds no record
+// of (a tree nobody names, "$schema"), and the checker names it.
+TEST(CheckTool, WriteRoomListsWhatTheRoomHoldsNoRecordOf) {
+    LevelDir dir("mistakes");
+    edit(dir, "a.json", R"("codeTrees": [)",
+         R"("codeTrees": [{"id": "spare", "code": {"func": "takeRedKey"}}, )");
+    const std::string out = dir.path("copy.json");
+    CheckRun run = check("--write-room a.json " + out + " " + dir.path("level.json"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    for (const char* member : {"$schema", "room.codeTrees[0]"})
+        EXPECT_NE(run.out.find(dir.path("a.json") + ": " + member + ": "), std::string::npos)
+            << member << "\n"
+            << run.out;
+    EXPECT_NE(run.out.find("written to " + out + ", without the 2 parts listed above"), std::string::npos)
+        << run.out;
+    ASSERT_TRUE(fs::exists(out));
+    EXPECT_EQ(check("--write-room cave.json " + out + " " + dir.path("level.json")).status, 1);
 }

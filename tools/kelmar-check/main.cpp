@@ -5,7 +5,8 @@
 //   kelmar-check [LEVEL]                          problems, one per line, and a summary
 //   kelmar-check --json [LEVEL]                   one JSON object: counts per room and the problems
 //   kelmar-check --write-room NAME OUTPUT [LEVEL] writes room NAME back with the room writer
-//                                                 and lists what the written room loses
+//                                                 and lists what of its file the writer cannot
+//                                                 keep (the written room loads as the same room)
 //   --verbose (with the first or third form)      also prints the loaders' console lines, as
 //                                                 the game does (room load times ...)
 //
@@ -199,8 +200,7 @@ int main(int argc, char** argv) {
                 rapidjson::Document source;
                 const bool parsed =
                     readWholeFile(room->second->path, content) && parseJson(source, content).empty();
-                const rapidjson::Value* R = parsed ? jsonMember(source, "room") : nullptr;
-                if (R) losses = writerLosses(room->second->path, *R);
+                if (parsed) losses = writerLosses(room->second->path, source);
             }
         }
     }
@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
             std::cout << "; room " << writeRoom << " written to " << writeOutput
                       << (losses.empty() ? ""
                                          : ", without the " + std::to_string(losses.size()) +
-                                               " parts listed above (the room writer leaves them out)");
+                                               " parts listed above (the room holds no record of them)");
         std::cout << std::endl;
     }
     return problems ? 1 : 0;
