@@ -92,14 +92,36 @@ ShaderPipeline::~ShaderPipeline() {
     release(pipelineNoDepth);
 }
 
-Shader::Shader() : pipeline(std::make_unique<ShaderPipeline>()) {}
+Shader::Shader() = default;
 
 Shader::~Shader() {
     if (bound == this) bound = nullptr;
 }
 
-bool Shader::compileSource(const std::string& source, std::string& message,
-                           const std::string& includeFolder) {
+Shader::Shader(Shader&& other) noexcept
+    : ShaderGpu(std::move(other)), inputCount(other.inputCount), inputs(std::move(other.inputs)),
+      uniformCount(other.uniformCount), uniforms(std::move(other.uniforms)) {
+    other.inputCount = 0;
+    other.uniformCount = 0;
+    if (bound == &other) bound = this;
+}
+
+Shader& Shader::operator=(Shader&& other) noexcept {
+    if (this == &other) return *this;
+    if (bound == this) bound = nullptr;
+    ShaderGpu::operator=(std::move(other));
+    inputCount = other.inputCount;
+    inputs = std::move(other.inputs);
+    uniformCount = other.uniformCount;
+    uniforms = std::move(other.uniforms);
+    other.inputCount = 0;
+    other.uniformCount = 0;
+    if (bound == &other) bound = this;
+    return *this;
+}
+
+bool ShaderGpu::compileSource(const std::string& source, std::string& message,
+                              const std::string& includeFolder) {
     message.clear();
     pipeline->alphaCutout = definesAlphaCutout(source);
     return compileStage(source, includeFolder, "vertex shader", "VSMain", "vs_5_0",
@@ -108,7 +130,7 @@ bool Shader::compileSource(const std::string& source, std::string& message,
                         message);
 }
 
-bool Shader::definesAlphaCutout(const std::string& source) {
+bool ShaderGpu::definesAlphaCutout(const std::string& source) {
     static const std::regex directive(R"((^|\n)[ \t]*#[ \t]*define[ \t]+ALPHA_CUTOUT\b)");
     return std::regex_search(source, directive);
 }
@@ -249,14 +271,39 @@ void Shader::bind() {
     bound = this;
 }
 
-int Shader::findUniformLocation(const char* name) const {
-    for (const UniformLayout& u : uniforms)
-        if (u.name == name) return u.location;
+void Shader::unbind() {}
+
+static int findLocation(const std::vector<Shader::UniformLayout>& table, const char* name) {
+    if (!name) return -1;
+    for (const Shader::UniformLayout& entry : table)
+        if (entry.name == name) return entry.location;
     return -1;
 }
 
-void Shader::store(const char* name, const float* values, unsigned count, unsigned stride) {
-    Shader* s = bound;
+int Shader::findUniformLocation(const char* name) const {
+    return findLocation(uniforms, name);
+}
+
+bool Shader::uniformExists(const char* name) const {
+    return findUniformLocation(name) >= 0;
+}
+
+// The inputs are the fixed semantics ("POSITION", "TEXCOORD", "COLOR", "NORMAL"); their
+// location stays 0.
+int Shader::findInputLocation(const char* name) const {
+    return findLocation(inputs, name);
+}
+
+bool Shader::inputExists(const char* name) const {
+    if (!name) return false;
+    for (const UniformLayout& entry : inputs)
+        if (entry.name == name) return true;
+    return false;
+}
+
+// Stores into the bound shader's constants; a name it does not declare is ignored.
+static void store(const char* name, const float* values, unsigned count, unsigned stride = 0) {
+    Shader* s = Shader::bound;
     if (!s) return;
     const int at = s->findUniformLocation(name);
     if (at < 0) return;
@@ -297,6 +344,10 @@ void Shader::sendVector3D(const char* name, vec3f v) {
 
 void Shader::sendVector4D(const char* name, const float* v) {
     store(name, v, 4);
+}
+
+void Shader::bindVertexInput(int handle) {
+    pipeline->vertexInput = handle;
 }
 
 void Shader::drawIndexed(int indexBuffer, int indexCount) {

@@ -8,8 +8,8 @@
 #include "Diagnostics.h"
 #include "GLExtensions.h"
 
-void Shader::release() {
-    if (bound == this) bound = nullptr;
+void ShaderGpu::release() {
+    if (Shader::bound == this) Shader::bound = nullptr;
     if (!ids) return;
     // Nothing was made on the GPU when load never ran (or no context ever existed).
     if (ids->program != 0 || ids->vertexShader != 0 || ids->fragmentShader != 0) {
@@ -138,19 +138,20 @@ void Shader::unbind() {
     }
 }
 
-int Shader::sendLocation(const char* name) {
+// The location to send `name` to, -1 to drop the value; reports a name the layout forgot.
+static int sendLocation(Shader& shader, const char* name) {
     if (!name) return -1;
-    for (const UniformLayout& uniform : uniforms) {
+    for (const Shader::UniformLayout& uniform : shader.uniforms) {
         if (uniform.name == name) return uniform.location;
     }
-    for (const std::string& known : namesOutsideLayout) {
+    for (const std::string& known : shader.namesOutsideLayout) {
         if (known == name) return -1;
     }
     // Looked up once per name: the engine's own sends of names a program lacks stay silent,
     // a uniform the program declares but the layout forgot is said once.
-    namesOutsideLayout.push_back(name);
-    if (ids && ids->linked && glGetUniformLocation(programId(), name) != -1) {
-        std::cerr << "Shader " << baseName << ": uniform \"" << name
+    shader.namesOutsideLayout.push_back(name);
+    if (shader.ids && shader.ids->linked && glGetUniformLocation(shader.programId(), name) != -1) {
+        std::cerr << "Shader " << shader.baseName << ": uniform \"" << name
                   << "\" is declared by the program but missing from the layout given to setInput; its "
                      "values are dropped"
                   << std::endl;
@@ -159,32 +160,32 @@ int Shader::sendLocation(const char* name) {
 }
 
 void Shader::sendMatrix4x4(const char* name, const float* m) {
-    int location = sendLocation(name);
+    int location = sendLocation(*this, name);
     if (location != -1) glUniformMatrix4fv(location, 1, GL_FALSE, m);
 }
 
 void Shader::sendMatrix3x3(const char* name, const float* m) {
-    int location = sendLocation(name);
+    int location = sendLocation(*this, name);
     if (location != -1) glUniformMatrix3fv(location, 1, GL_FALSE, m);
 }
 
 void Shader::sendFloat(const char* name, float v) {
-    int location = sendLocation(name);
+    int location = sendLocation(*this, name);
     if (location != -1) glUniform1f(location, v);
 }
 
 void Shader::sendVector2D(const char* name, vec2f v) {
-    int location = sendLocation(name);
+    int location = sendLocation(*this, name);
     if (location != -1) glUniform2f(location, v.x, v.y);
 }
 
 void Shader::sendVector3D(const char* name, vec3f v) {
-    int location = sendLocation(name);
+    int location = sendLocation(*this, name);
     if (location != -1) glUniform3f(location, v.x, v.y, v.z);
 }
 
 void Shader::sendVector4D(const char* name, const float* v) {
-    int location = sendLocation(name);
+    int location = sendLocation(*this, name);
     if (location != -1) glUniform4f(location, v[0], v[1], v[2], v[3]);
 }
 
@@ -201,25 +202,6 @@ void Shader::bindVertexInput(int handle) {
         glBindBuffer(GL_ARRAY_BUFFER, vertexInput->ids[i]);
         pointAttribute(inputs[i].location, inputs[i].size);
     }
-}
-
-static bool bindArrayBuffer(int handle) {
-    const unsigned* id = Renderer::renderer.buffers.find(handle);
-    if (id == nullptr) return false;
-    glBindBuffer(GL_ARRAY_BUFFER, *id);
-    return true;
-}
-
-void Shader::bindVertices(int handle) {
-    if (bindArrayBuffer(handle)) pointAttribute(findInputLocation("inVertex"), 3);
-}
-
-void Shader::bindUVs(int handle) {
-    if (bindArrayBuffer(handle)) pointAttribute(findInputLocation("inTexCoord"), 2);
-}
-
-void Shader::bindBuffer(int handle, const char* name, int components) {
-    if (bindArrayBuffer(handle)) pointAttribute(findInputLocation(name), components);
 }
 
 void Shader::drawIndexed(int indexBufferHandle, int indexCount) {

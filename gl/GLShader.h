@@ -1,90 +1,78 @@
-// OpenGL and headless backends, no OpenGL here; the Direct3D 12 edition has its own (d3d12/).
+// The one declaration of a Shader for every backend: the input and uniform tables, the shader
+// last bound, and the operations the game calls, which each backend implements. What only a
+// backend keeps (program names and GLSL sources for OpenGL and headless; compiled stages,
+// pipeline states and the constant block for Direct3D 12) is its ShaderGpu, from the ShaderGpu.h
+// beside its sources (gl/ or d3d12/), found through the include path.
 #pragma once
 
-// The Direct3D 12 build puts d3d12/ first on the include path. Files of this folder that the
-// build shares include this header as <GLShader.h>: with quotes the compiler would look in their own
-// folder first and pick this one even there.
-#ifdef KELMAR_D3D12
-#error "gl/GLShader.h in the Direct3D 12 build: include it as <GLShader.h> so that d3d12/GLShader.h is found"
-#endif
-
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "Renderer.h"
 #include "vec2f.h"
 #include "vec3f.h"
+// In angle brackets: the Direct3D 12 build finds its own in d3d12/, first on the include path.
+#include <Renderer.h>
+#include <ShaderGpu.h>
 
-struct GLShaderIds {
-    unsigned program = 0;
-    unsigned vertexShader = 0;
-    unsigned fragmentShader = 0;
-    // Both stages compiled and the program linked. Some drivers link a program that lacks
-    // a stage (the fixed pipeline fills in); such a program is treated as not linked.
-    bool linked = false;
-};
-
-// One GPU program built from baseName + ".vert" and baseName + ".frag". Set up in the order
-// load, setInput, compile; then bind and draw. Failures are reported as one line and the
-// shader carries on (a broken program draws nothing). Uniforms are sent by name to the bound
-// shader; locations are looked up again at every bind.
-class Shader {
+// One GPU program, set up in the order load, setInput, compile; then bind and draw. Uniforms are
+// sent by name to the bound shader. How the program is written and what a failure does is the
+// backend's (see its ShaderGpu).
+class Shader : public ShaderGpu {
 public:
-    // One uniform, or one vertex input. For uniforms `size` is the number of floats; for
-    // inputs the number of float components per vertex. `location` is filled in by bind().
+    // One uniform, or one vertex input. For uniforms `size` is the number of floats; for inputs
+    // the number of float components per vertex. OpenGL fills in `location` at bind(); for
+    // Direct3D 12 a uniform's `location` is its offset in floats in the constant block (0 given
+    // to setInput = right after the previous uniform).
     struct UniformLayout {
         std::string name;
         int location = 0;
         unsigned short size = 0;
     };
 
-    std::unique_ptr<GLShaderIds> ids;
     unsigned inputCount = 0;
     std::vector<UniformLayout> inputs;
     unsigned uniformCount = 0;
     std::vector<UniformLayout> uniforms;
-    // The base name given to load, for messages.
-    std::string baseName;
-    // Names sent that the uniform table lacks, each looked up in the program once (see the sends).
-    std::vector<std::string> namesOutsideLayout;
 
     // The shader last bound; none at start and after Renderer::init().
     static Shader* bound;
-    // Called right before each draw when set, with this shader bound (tests read back the state
-    // a draw is made with: the program, its uniforms, the colour and depth writes).
-    static void (*beforeDraw)();
 
     Shader();
-    // Deletes the GPU program and shader objects.
+    // Releases the GPU objects; the shader stops being `bound`.
     ~Shader();
     Shader(const Shader&) = delete;
     Shader& operator=(const Shader&) = delete;
+    // The moved shader takes over being `bound`.
     Shader(Shader&& other) noexcept;
     Shader& operator=(Shader&& other) noexcept;
 
-    // Creates the GPU objects and hands them the two source files; always true.
+    // OpenGL: creates the GPU objects and hands them the two source files. Direct3D 12: reads
+    // and compiles the HLSL file, exiting the program when it fails. Always true.
     bool load(const std::string& baseName);
-    // The whole file, or "" after "Could not load shader: <path>" on standard error.
-    static std::string loadShader(const std::string& path);
+    // OpenGL and headless take `desc`'s named inputs; Direct3D 12 always has its four fixed
+    // inputs and resolves the uniforms' offsets.
     void setInput(Renderer::VertexInputDesc desc, const UniformLayout* layout, unsigned count);
-    // Compiles and links, writing the compiler's log on failure; always true.
+    // Compiles and links (OpenGL, writing the compiler's log on failure) or builds both
+    // pipeline states (Direct3D 12); always true.
     bool compile();
 
     void bind();
     void unbind();
 
+    // A uniform's location (Direct3D 12: offset in floats), or -1 when the table lacks it.
     int findUniformLocation(const char* name) const;
+    // An input's location, or -1; a misspelt name must not re-point the positions at 0.
     int findInputLocation(const char* name) const;
     bool inputExists(const char* name) const;
     bool uniformExists(const char* name) const;
 
-    // The sends write to this shader's program (bind it first). A name the program does not
-    // declare is ignored: meshes send "modelMat", "inverseModelMat" and "mvMat" to whatever
-    // shader is bound. A name the program declares but the layout given to setInput lacks is
+    // The sends write to the bound shader (bind it first). A name the program does not declare
+    // is ignored: meshes send "modelMat", "inverseModelMat" and "mvMat" to whatever shader is
+    // bound. With OpenGL a name the program declares but the layout given to setInput lacks is
     // dropped too, since only the layout's uniforms get locations; the first such send of each
-    // name writes one line naming the shader and the uniform (OpenGL backend).
-    // Matrices are column-major, not transposed.
+    // name writes one line naming the shader and the uniform. Matrices are column-major, not
+    // transposed; for Direct3D 12 a 3 x 3 matrix is three rows of three floats, each at the
+    // start of its own register.
     void sendMatrix4x4(const char* name, const float* m);
     void sendMatrix3x3(const char* name, const float* m);
     void sendFloat(const char* name, float v);
@@ -92,21 +80,12 @@ public:
     void sendVector3D(const char* name, vec3f v);
     void sendVector4D(const char* name, const float* v);
 
-    // Buffer i of the renderer's vertex input `handle` feeds input i of this shader.
+    // The renderer's vertex input `handle` (a mesh's buffers) feeds the next draws: buffer i
+    // feeds input i of this shader.
     void bindVertexInput(int handle);
-    void bindVertices(int handle);
-    void bindUVs(int handle);
-    void bindBuffer(int handle, const char* name, int components);
 
-    // Triangles with 16-bit indices from the renderer's buffer `indexBufferHandle`, or from
-    // whatever element buffer is bound.
+    // Triangles from the renderer's index buffer `indexBufferHandle`; without one, from whatever
+    // element buffer is bound (OpenGL) or the index buffer of the previous draw (Direct3D 12).
     void drawIndexed(int indexBufferHandle, int indexCount);
     void drawIndexed(int indexCount);
-
-    unsigned programId() const { return ids ? ids->program : 0; }
-
-private:
-    void release();
-    // The location to send `name` to, -1 to drop the value; reports a name the layout forgot.
-    int sendLocation(const char* name);
 };

@@ -1,6 +1,5 @@
-// OpenGL and headless backends, no OpenGL here; the Direct3D 12 edition has its own (d3d12/).
-// The parts of Shader that do not touch the GPU: tables, lookups and reading the source
-// files. Both backends share them.
+// The parts of the OpenGL and headless Shader that do not touch the GPU: tables, lookups and
+// reading the source files. Both backends share them; no OpenGL here.
 #include "GLShader.h"
 
 #include <cstdio>
@@ -11,14 +10,13 @@
 #include "Diagnostics.h"
 
 Shader* Shader::bound = nullptr;
-void (*Shader::beforeDraw)() = nullptr;
+void (*ShaderGpu::beforeDraw)() = nullptr;
 
-Shader::Shader() : ids(std::make_unique<GLShaderIds>()) {}
+Shader::Shader() = default;
 
 Shader::Shader(Shader&& other) noexcept
-    : ids(std::move(other.ids)), inputCount(other.inputCount), inputs(std::move(other.inputs)),
-      uniformCount(other.uniformCount), uniforms(std::move(other.uniforms)),
-      baseName(std::move(other.baseName)), namesOutsideLayout(std::move(other.namesOutsideLayout)) {
+    : ShaderGpu(std::move(other)), inputCount(other.inputCount), inputs(std::move(other.inputs)),
+      uniformCount(other.uniformCount), uniforms(std::move(other.uniforms)) {
     other.inputCount = 0;
     other.uniformCount = 0;
     if (bound == &other) bound = this;
@@ -27,13 +25,11 @@ Shader::Shader(Shader&& other) noexcept
 Shader& Shader::operator=(Shader&& other) noexcept {
     if (this == &other) return *this;
     release();
-    ids = std::move(other.ids);
+    ShaderGpu::operator=(std::move(other));
     inputCount = other.inputCount;
     inputs = std::move(other.inputs);
     uniformCount = other.uniformCount;
     uniforms = std::move(other.uniforms);
-    baseName = std::move(other.baseName);
-    namesOutsideLayout = std::move(other.namesOutsideLayout);
     other.inputCount = 0;
     other.uniformCount = 0;
     if (bound == &other) bound = this;
@@ -44,7 +40,7 @@ Shader::~Shader() {
     release();
 }
 
-std::string Shader::loadShader(const std::string& path) {
+std::string ShaderGpu::loadShader(const std::string& path) {
     std::ifstream file(path);
     if (!file) {
         diagnosticLine(DiagnosticStream::err, "Could not load shader: " + path, DiagnosticFlush::yes);
@@ -79,7 +75,6 @@ int Shader::findUniformLocation(const char* name) const {
     return findLocation(uniforms, name, -1);
 }
 
-// An unknown input name has no location: a misspelt name must not re-point the positions at 0.
 int Shader::findInputLocation(const char* name) const {
     return findLocation(inputs, name, -1);
 }

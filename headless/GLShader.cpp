@@ -7,8 +7,8 @@ namespace {
 unsigned nextObjectName = 1;
 }
 
-void Shader::release() {
-    if (bound == this) bound = nullptr;
+void ShaderGpu::release() {
+    if (Shader::bound == this) Shader::bound = nullptr;
     if (ids && ids->program != 0) --Renderer::renderer.live.programs;
     ids.reset();
 }
@@ -50,9 +50,6 @@ void Shader::sendVector3D(const char*, vec3f) {}
 void Shader::sendVector4D(const char*, const float*) {}
 
 void Shader::bindVertexInput(int) {}
-void Shader::bindVertices(int) {}
-void Shader::bindUVs(int) {}
-void Shader::bindBuffer(int, const char*, int) {}
 
 void Shader::drawIndexed(int, int) {}
 void Shader::drawIndexed(int) {}

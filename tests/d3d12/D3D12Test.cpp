@@ -104,6 +104,34 @@ TEST(ShaderLayout, OffsetsStartOnRegistersAndMatricesKeepTheirRows) {
     Shader::bound = nullptr;
 }
 
+// A move carries the tables, the constants sent so far and being bound; a bound shader that is
+// assigned over stops being bound.
+TEST(ShaderLayout, MovesCarryTheTablesConstantsAndBinding) {
+    Shader a;
+    const Shader::UniformLayout layout[] = {{"projMat", 0, 16}, {"ratio", 0, 1}};
+    a.setInput(Renderer::standardInputs, layout, 2);
+    a.bind();
+    a.sendFloat("ratio", 5.0f);
+
+    Shader moved(std::move(a));
+    EXPECT_EQ(Shader::bound, &moved);
+    EXPECT_EQ(a.uniformCount, 0u);
+    ASSERT_EQ(moved.uniformCount, 2u);
+    EXPECT_EQ(moved.findUniformLocation("ratio"), 16);
+    EXPECT_EQ(moved.pipeline->constants[16], 5.0f);
+
+    Shader assigned;
+    assigned = std::move(moved);
+    EXPECT_EQ(Shader::bound, &assigned);
+    EXPECT_TRUE(assigned.uniformExists("projMat"));
+    EXPECT_EQ(assigned.pipeline->constants[16], 5.0f);
+
+    Shader unbound;
+    assigned = std::move(unbound);
+    EXPECT_EQ(Shader::bound, nullptr);
+    EXPECT_FALSE(assigned.uniformExists("projMat"));
+}
+
 TEST(TextureSampler, FilterAndWrapModePickOneOfTheEightSamplers) {
     struct Case {
         bool smooth;
