@@ -11,9 +11,10 @@
 #   kelmar_game      game/      the underwater game, rooms, code trees, CollisionTools, JsonUtils
 #
 # Every folder adds itself to the include path of whoever links it (#include "vec3f.h").
-# The backends share their headers (gl/Renderer.h, gl/GLShader.h, gl/Texture.h); only the
-# implementation differs, so the engine libraries are compiled once and the backend is chosen
-# when a program is linked.
+# The OpenGL and headless backends share their headers (gl/Renderer.h, gl/ShaderGpu.h,
+# gl/TextureGpu.h, under the shared gl/GLShader.h and gl/Texture.h); only the implementation
+# differs, so the engine libraries are compiled once and the backend is chosen when a program is
+# linked.
 
 # kelmar_link_backend(<target> gl|headless [libs...]): links the given engine libraries with
 # the chosen backend and the platform pieces. The engine libraries call the backend and the
