@@ -24,9 +24,51 @@ struct InputState {
     vec2f mousePosition;
 };
 
-// The keys the pad reads; Down is the last one.
-enum class InputKey { Space, LeftControl, F1, F2, F3, F4, Left, Right, Up, Down };
-constexpr int inputKeyCount = static_cast<int>(InputKey::Down) + 1;
+// The keys the pad reads: the player's first, then from E on the room editor's, which the game
+// itself never reads. F5 is the last one.
+enum class InputKey {
+    Space,
+    LeftControl,
+    F1,
+    F2,
+    F3,
+    F4,
+    Left,
+    Right,
+    Up,
+    Down,
+    E,
+    W,
+    A,
+    S,
+    D,
+    R,
+    F,
+    G,
+    N,
+    V,
+    P,
+    Z,
+    Y,
+    Tab,
+    Delete,
+    Comma,
+    Period,
+    Equals,
+    Minus,
+    PageUp,
+    PageDown,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    LeftShift,
+    RightShift,
+    RightControl,
+    F5
+};
+constexpr int inputKeyCount = static_cast<int>(InputKey::F5) + 1;
 
 // A key's two spellings: `name` in labels ("lctrl"), `scriptName` in replay scripts ("LeftCtrl").
 struct InputKeyNames {
@@ -37,11 +79,46 @@ struct InputKeyNames {
 
 // One row per key, in the order of the enum.
 inline constexpr InputKeyNames inputKeyNames[] = {
-    {InputKey::Space, "space", "Space"}, {InputKey::LeftControl, "lctrl", "LeftCtrl"},
-    {InputKey::F1, "f1", "F1"},          {InputKey::F2, "f2", "F2"},
-    {InputKey::F3, "f3", "F3"},          {InputKey::F4, "f4", "F4"},
-    {InputKey::Left, "left", "Left"},    {InputKey::Right, "right", "Right"},
-    {InputKey::Up, "up", "Up"},          {InputKey::Down, "down", "Down"},
+    {InputKey::Space, "space", "Space"},
+    {InputKey::LeftControl, "lctrl", "LeftCtrl"},
+    {InputKey::F1, "f1", "F1"},
+    {InputKey::F2, "f2", "F2"},
+    {InputKey::F3, "f3", "F3"},
+    {InputKey::F4, "f4", "F4"},
+    {InputKey::Left, "left", "Left"},
+    {InputKey::Right, "right", "Right"},
+    {InputKey::Up, "up", "Up"},
+    {InputKey::Down, "down", "Down"},
+    {InputKey::E, "e", "E"},
+    {InputKey::W, "w", "W"},
+    {InputKey::A, "a", "A"},
+    {InputKey::S, "s", "S"},
+    {InputKey::D, "d", "D"},
+    {InputKey::R, "r", "R"},
+    {InputKey::F, "f", "F"},
+    {InputKey::G, "g", "G"},
+    {InputKey::N, "n", "N"},
+    {InputKey::V, "v", "V"},
+    {InputKey::P, "p", "P"},
+    {InputKey::Z, "z", "Z"},
+    {InputKey::Y, "y", "Y"},
+    {InputKey::Tab, "tab", "Tab"},
+    {InputKey::Delete, "delete", "Delete"},
+    {InputKey::Comma, "comma", "Comma"},
+    {InputKey::Period, "period", "Period"},
+    {InputKey::Equals, "equals", "Equals"},
+    {InputKey::Minus, "minus", "Minus"},
+    {InputKey::PageUp, "pageup", "PageUp"},
+    {InputKey::PageDown, "pagedown", "PageDown"},
+    {InputKey::Digit1, "1", "Digit1"},
+    {InputKey::Digit2, "2", "Digit2"},
+    {InputKey::Digit3, "3", "Digit3"},
+    {InputKey::Digit4, "4", "Digit4"},
+    {InputKey::Digit5, "5", "Digit5"},
+    {InputKey::LeftShift, "lshift", "LeftShift"},
+    {InputKey::RightShift, "rshift", "RightShift"},
+    {InputKey::RightControl, "rctrl", "RightCtrl"},
+    {InputKey::F5, "f5", "F5"},
 };
 
 constexpr bool inputKeyNamesFollowTheEnum() {

@@ -31,8 +31,12 @@ FrameTimer platformFrameTimer() {
 
 namespace {
 // The virtual key of each InputKey, in the order of the enum.
-constexpr int virtualKeys[inputKeyCount] = {VK_SPACE, VK_LCONTROL, VK_F1,    VK_F2, VK_F3,
-                                            VK_F4,    VK_LEFT,     VK_RIGHT, VK_UP, VK_DOWN};
+constexpr int virtualKeys[inputKeyCount] = {
+    VK_SPACE,  VK_LCONTROL,  VK_F1,         VK_F2,       VK_F3,        VK_F4,     VK_LEFT,     VK_RIGHT,
+    VK_UP,     VK_DOWN,      'E',           'W',         'A',          'S',       'D',         'R',
+    'F',       'G',          'N',           'V',         'P',          'Z',       'Y',         VK_TAB,
+    VK_DELETE, VK_OEM_COMMA, VK_OEM_PERIOD, VK_OEM_PLUS, VK_OEM_MINUS, VK_PRIOR,  VK_NEXT,     '1',
+    '2',       '3',          '4',           '5',         VK_LSHIFT,    VK_RSHIFT, VK_RCONTROL, VK_F5};
 } // namespace
 
 // The high bit of the asynchronous key state: down at this moment.
@@ -46,6 +50,8 @@ bool platformMessageKey(WPARAM key, LPARAM flags, InputKey& inputKey) {
     // Key messages name both Control keys VK_CONTROL; the right one carries the extended-key
     // flag (bit 24).
     if (key == VK_CONTROL) key = (flags & (1L << 24)) != 0 ? VK_RCONTROL : VK_LCONTROL;
+    // Both Shift keys are VK_SHIFT too; their scan codes tell them apart.
+    if (key == VK_SHIFT) key = MapVirtualKeyW((flags >> 16) & 0xff, MAPVK_VSC_TO_VK_EX);
     for (int i = 0; i < inputKeyCount; ++i)
         if (static_cast<WPARAM>(virtualKeys[i]) == key) {
             inputKey = static_cast<InputKey>(i);

@@ -120,7 +120,7 @@ public:
     // A pointer position on the canvas in CSS pixels (the page may scale the canvas).
     void pointerMoved(long x, long y);
     // The gamepad's keys as last sampled (indexed by InputKey), and its Start button.
-    bool padHeld[16] = {};
+    bool padHeld[48] = {};
     bool padStartHeld = false;
     // The viewport's size last told to the page.
     int shownView[2] = {0, 0};

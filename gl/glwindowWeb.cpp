@@ -23,14 +23,19 @@ namespace {
 constexpr const char* canvas = "#canvas";
 
 // KeyboardEvent.code of each InputKey, in the order of InputKey.
-constexpr const char* keyCodes[] = {"Space", "ControlLeft", "F1",         "F2",      "F3",
-                                    "F4",    "ArrowLeft",   "ArrowRight", "ArrowUp", "ArrowDown"};
+constexpr const char* keyCodes[] = {
+    "Space",   "ControlLeft", "F1",     "F2",     "F3",        "F4",         "ArrowLeft",    "ArrowRight",
+    "ArrowUp", "ArrowDown",   "KeyE",   "KeyW",   "KeyA",      "KeyS",       "KeyD",         "KeyR",
+    "KeyF",    "KeyG",        "KeyN",   "KeyV",   "KeyP",      "KeyZ",       "KeyY",         "Tab",
+    "Delete",  "Comma",       "Period", "Equal",  "Minus",     "PageUp",     "PageDown",     "Digit1",
+    "Digit2",  "Digit3",      "Digit4", "Digit5", "ShiftLeft", "ShiftRight", "ControlRight", "F5"};
 static_assert(std::size(keyCodes) == inputKeyCount, "one key code per InputKey");
 
 // Buttons of the standard gamepad layout for each InputKey (-1: none): A strokes, X pulls,
 // Back (Select) is F1 and the right shoulder F4, the cross turns and pitches. The left stick
 // turns and pitches too; Start pauses like Escape.
-constexpr int padButtons[] = {0, 2, 8, -1, -1, 5, 14, 15, 12, 13};
+constexpr int padButtons[] = {0,  2,  8,  -1, -1, 5,  14, 15, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                              -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 static_assert(std::size(padButtons) == inputKeyCount, "one gamepad button per InputKey");
 static_assert(inputKeyCount <= sizeof(GLWindow::padHeld), "a held flag per InputKey");
 constexpr int padStart = 9;
