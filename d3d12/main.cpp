@@ -2,9 +2,11 @@
 // this edition's window (ShellDX12.cpp), at the game's size and title.
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "DataFolder.h"
+#include "EditorApp.h"
 #include "Kelmar.h"
 #include "Shell.h"
 #include "WideText.h"
@@ -16,14 +18,16 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         return 1;
     }
 
-    Kelmar game;
+    // On the heap: the game holds its rooms' tables in place, half a megabyte.
+    auto game = std::make_unique<Kelmar>();
+    EditorApp app(*game);
     ShellOptions options;
     // A level that cannot be loaded says why, under the shell's own message.
     options.showError = [&game](const char* text) {
         std::string message = text;
-        for (const LevelProblem& p : game.levelReport.problems)
+        for (const LevelProblem& p : game->levelReport.problems)
             message += "\n" + LevelReport::format(p);
         showErrorBox(message);
     };
-    return runShell(game, options);
+    return runShell(app, options);
 }

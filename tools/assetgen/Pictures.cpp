@@ -190,19 +190,20 @@ Raster controlsPicture(FontRasterizer& bold, FontRasterizer& regular) {
     };
     const Line left[] = {{"Space", "hold to charge a stroke,"},
                          {"", "release to glide"},
-                         {"Arrows", "left/right turn, up/down pitch"}};
+                         {"Arrows", "left/right turn, up/down pitch"},
+                         {"E", "edit the room, and back"}};
     const Line right[] = {{"Left Ctrl", "pull a lever"},
                           {"F1", "show this help"},
                           {"F4", "restart the level"},
                           {"Escape", "pause"}};
     Colour keyColour = rgb(0.55f, 0.95f, 1.0f), textColour = rgb(0.95f, 0.97f, 1.0f);
-    int y = 104;
+    int y = 96;
     for (const Line& l : left) {
-        bold.setPixelSize(28);
+        bold.setPixelSize(26);
         bold.draw(r, 36, y, l.key, keyColour);
-        regular.setPixelSize(28);
+        regular.setPixelSize(26);
         regular.draw(r, 160, y, l.what, textColour);
-        y += 44;
+        y += 40;
     }
     y = 96;
     for (const Line& l : right) {
@@ -388,7 +389,8 @@ bool makePictures(const std::string& root, const std::string& fontDir, std::stri
     Writer w{root, error};
     bool ok = w.png("water.png", waterSkin()) && w.bmp("wall.bmp", suitTexture()) &&
               w.png("cliff.png", rockTexture(128, 5, rgb(0.25f, 0.22f, 0.20f), rgb(0.60f, 0.55f, 0.48f))) &&
-              w.bmp("blackpixel.bmp", Raster(4, 4, rgb(0, 0, 0))) && w.png("seaweed.png", seaweedFrond()) &&
+              w.bmp("blackpixel.bmp", Raster(4, 4, rgb(0, 0, 0))) &&
+              w.bmp("whitepixel.bmp", Raster(4, 4, rgb(1, 1, 1))) && w.png("seaweed.png", seaweedFrond()) &&
               w.png("redkey.png", keyIcon(rgb(0.90f, 0.15f, 0.12f))) &&
               w.png("greenkey.png", keyIcon(rgb(0.20f, 0.80f, 0.25f))) &&
               w.png("bluekey.png", keyIcon(rgb(0.20f, 0.45f, 0.95f))) &&

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-class Kelmar;
+class EditorApp;
 class ReplayLoop;
 struct Options;
 
@@ -19,12 +19,12 @@ public:
     virtual int checkOptions(const Options& options, char** argv) = 0;
     // Opens the window for the game's events (if the backend has one) and starts the renderer;
     // false with the one-line reason in `error`.
-    virtual bool open(Kelmar& game, std::string& error) = 0;
+    virtual bool open(EditorApp& app, std::string& error) = 0;
     // Handles the window's events; false once the window is closed.
     virtual bool events() { return true; }
-    // Draws the game's frame. Unless `fill` only one pixel is filled (the camera and the
+    // Draws the frame of the game and its editor. Unless `fill` only one pixel is filled (the camera and the
     // caustics still move); `capture`: its picture is read back after finish().
-    virtual void draw(Kelmar& game, bool fill, bool capture) = 0;
+    virtual void draw(EditorApp& app, bool fill, bool capture) = 0;
     // Every frame, drawn or paused, before its picture is read: waits for the GPU if it must.
     virtual void finish() {}
     // Shows the frame (after its picture is read).

@@ -1,6 +1,6 @@
 // kelmar-replay on the Direct3D 12 backend (kelmar-replay-dx), in a window of 1280 x 720.
 #include "DX12Window.h"
-#include "Kelmar.h"
+#include "EditorApp.h"
 #include "ReplayBackend.h"
 #include "ReplayOptions.h"
 #include "Renderer.h"
@@ -13,8 +13,8 @@ public:
         return options.headless ? fail("--headless: the no-GPU build is kelmar-replay-headless", 2) : -1;
     }
 
-    bool open(Kelmar& game, std::string& error) override {
-        window.eventHandler = &game;
+    bool open(EditorApp& app, std::string& error) override {
+        window.eventHandler = &app;
         if (!window.create()) {
             error = "Unable to create the window";
             return false;
@@ -34,9 +34,9 @@ public:
     }
 
     // Every frame is filled: the frames no picture is taken of cost little here.
-    void draw(Kelmar& game, bool, bool capture) override {
+    void draw(EditorApp& app, bool, bool capture) override {
         Renderer::renderer.beginFrame();
-        game.render();
+        app.render();
         // The picture is copied out as the frame ends and read after finish().
         Renderer::renderer.captureNextFrame = capture;
         Renderer::renderer.endFrame();

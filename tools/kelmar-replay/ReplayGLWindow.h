@@ -3,15 +3,15 @@
 #pragma once
 
 #include "GLExtensions.h"
-#include "Kelmar.h"
+#include "EditorApp.h"
 #include "ReplayBackend.h"
 #include "Renderer.h"
 #include "glwindow.h"
 
 class ReplayGLWindow : public ReplayBackend {
 public:
-    bool open(Kelmar& game, std::string& error) override {
-        window.attachClientWindowEventHandler(&game);
+    bool open(EditorApp& app, std::string& error) override {
+        window.attachClientWindowEventHandler(&app);
         if (!window.create(1280, 720, 32, false)) {
             error = "Unable to create the OpenGL Window";
             return false;
@@ -28,13 +28,13 @@ public:
     }
 
     // A frame not filled is drawn through a scissor of one pixel.
-    void draw(Kelmar& game, bool fill, bool) override {
+    void draw(EditorApp& app, bool fill, bool) override {
         if (!fill) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(0, 0, 1, 1);
         }
         Renderer::renderer.beginFrame();
-        game.render();
+        app.render();
         Renderer::renderer.endFrame();
         if (!fill) glDisable(GL_SCISSOR_TEST);
     }

@@ -1,6 +1,6 @@
 // kelmar-replay without a GPU (kelmar-replay-headless): the game's logic and the trace, no
 // window and no pictures.
-#include "Kelmar.h"
+#include "EditorApp.h"
 #include "ReplayBackend.h"
 #include "ReplayOptions.h"
 #include "Renderer.h"
@@ -13,16 +13,16 @@ public:
         return options.shots.empty() ? -1 : fail("--shot needs the OpenGL backend (drop --headless)", 2);
     }
 
-    bool open(Kelmar&, std::string&) override {
+    bool open(EditorApp&, std::string&) override {
         Renderer::renderer.viewPort(0, 0, 1280, 720);
         Renderer::renderer.init();
         return true;
     }
 
     // Drawn all the same: drawing moves the camera and the caustics.
-    void draw(Kelmar& game, bool, bool) override {
+    void draw(EditorApp& app, bool, bool) override {
         Renderer::renderer.beginFrame();
-        game.render();
+        app.render();
         Renderer::renderer.endFrame();
     }
 };

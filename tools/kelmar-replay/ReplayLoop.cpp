@@ -2,6 +2,7 @@
 // screenshots and writes the trace, the same on every backend.
 #include "ReplayLoop.h"
 
+#include "EditorApp.h"
 #include "Kelmar.h"
 #include "ReplayBackend.h"
 #include "ReplayTrace.h"
@@ -29,14 +30,15 @@ int ReplayLoop::start(std::string& error) {
     // The seaweed is otherwise seeded with the time: a replay draws the same seaweed in every
     // run and in every edition.
     game->fixSeaweedSeed(replaySeaweedSeed);
-    if (!backend.open(*game, error)) return 1;
-    if (!game->init()) {
+    app = std::make_unique<EditorApp>(*game);
+    if (!backend.open(*app, error)) return 1;
+    if (!app->init()) {
         error = "Could not initialize the application";
         for (const LevelProblem& p : game->levelReport.problems)
             error += "\n" + LevelReport::format(p);
         return 1;
     }
-    game->onResize(1280, 720);
+    app->onResize(1280, 720);
     if (options.noHelp) game->helpTimer = game->helpDuration;
     if (options.startRoom.empty()) return 0;
     auto room = game->roomsByName.find(options.startRoom);
@@ -101,12 +103,12 @@ bool ReplayLoop::step() {
     if (!backend.events()) return false;
     drew = false;
     if (!paused) {
-        game->prepare(options.dt);
+        app->prepare(options.dt);
         // Drawing moves the camera and the caustics, so every frame is drawn; the frames no
         // picture is taken of only into one pixel when asked.
         const bool capture = captures.count(frame) > 0;
         const bool fill = !options.drawShotsOnly || capture;
-        backend.draw(*game, fill, capture);
+        backend.draw(*app, fill, capture);
         drew = fill;
     }
     backend.finish();
@@ -120,6 +122,7 @@ bool ReplayLoop::step() {
 int ReplayLoop::end() {
     if (trace && std::fclose(trace) != 0) status = fail(options.trace + ": cannot write the trace", 1);
     trace = nullptr;
+    app.reset();
     game.reset();
     backend.close();
     return status;

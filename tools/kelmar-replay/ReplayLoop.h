@@ -11,6 +11,7 @@
 #include "ReplayOptions.h"
 #include "ReplayScript.h"
 
+class EditorApp;
 class Kelmar;
 class ReplayBackend;
 
@@ -45,6 +46,8 @@ private:
     Captures captures;
     std::FILE* trace;
     std::unique_ptr<Kelmar> game;
+    // The game as the programs run it: with its room editor (E).
+    std::unique_ptr<EditorApp> app;
     std::set<InputKey> held;
     GamepadState pad;
     bool paused = false;
