@@ -235,3 +235,21 @@ TEST(PieceBoxes, ShippedRoomsGiveEveryPieceItsBoxes) {
         }
     }
 }
+
+// kelmar-check reads the table against its schema, and says a member both readings find once.
+TEST(PieceBoxes, KelmarCheckReadsTheTableStrictly) {
+    LevelDir dir;
+    const std::string level = archLevel(dir, westPost + ";" + eastPost);
+    dir.write("pieces.json",
+              R"({"pieces": [{"displayable": "arch", "boxes": [], "boxs": []}, {"boxes": []}]})");
+    auto game = loadGame(level);
+    const LevelCheck found = checkLevel(*game, level, "data/schema");
+    std::vector<std::string> members;
+    for (const LevelProblem& p : found.problems) {
+        EXPECT_EQ(p.file, dir.path("pieces.json")) << LevelReport::format(p);
+        members.push_back(p.member);
+    }
+    EXPECT_EQ(members, (std::vector<std::string>{"pieces[0].boxs", "pieces[1].displayable"}));
+    EXPECT_NE(found.problems[0].message.find("did you mean boxes?"), std::string::npos)
+        << found.problems[0].message;
+}
