@@ -82,7 +82,8 @@ std::string describe(const AABB& b) {
 // turn, and 2 atan2(z, w) differs between them by a whole turn.
 bool uprightYaw(const Quaternion& q, float& yawDegrees) {
     if (std::fabs(q.x) > noTilt || std::fabs(q.y) > noTilt) return false;
-    yawDegrees = 2.0f * std::atan2(q.z, q.w) * 180.0f / 3.14159265f;
+    constexpr float degreesPerRadian = 57.2957795f;
+    yawDegrees = 2.0f * std::atan2(q.z, q.w) * degreesPerRadian;
     return true;
 }
 
@@ -110,8 +111,8 @@ std::vector<LevelProblem> checkPieceBoxes(const Kelmar::Room& room, const PieceT
                 out.push_back({room.path, "room.staticObjects[" + std::to_string(i) + "]",
                                "the " + name->second + " needs a solid box at " + describe(needed) +
                                    " (room coordinates), and the room's solid boxes leave part of it open, "
-                                   "so the swimmer "
-                                   "passes through the piece there; add it to staticCollisionsSet"});
+                                   "so the swimmer passes through the piece there; add it to "
+                                   "staticCollisionsSet"});
         }
     }
     return out;
