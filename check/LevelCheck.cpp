@@ -3,8 +3,11 @@
 #include "LevelCheck.h"
 
 #include "LevelLint.h"
+#include "PieceBoxes.h"
 #include "Reachability.h"
 #include "SharedFaces.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -41,7 +44,14 @@ std::vector<LevelProblem> mergedProblems(const std::vector<LintProblem>& strict,
 LevelCheck checkLevel(const Kelmar& game, const std::string& levelPath, const std::string& schemaFolder) {
     LevelCheck result;
     std::vector<LevelProblem>& all = result.problems;
-    all = mergedProblems(lintLevel(levelPath, schemaFolder), game.levelReport);
+    // The pieces' table is optional: a level without one gives its pieces no rule.
+    LevelReport read = game.levelReport;
+    read.out = nullptr;
+    PieceTable pieces;
+    const std::string piecesPath = pieceTablePath(levelPath);
+    std::error_code ignored;
+    if (std::filesystem::exists(piecesPath, ignored)) pieces = readPieceTable(piecesPath, read);
+    all = mergedProblems(lintLevel(levelPath, schemaFolder), read);
     // A member already found wrong is not judged again on what the game made of it.
     auto add = [&](const std::vector<LevelProblem>& found) {
         for (const LevelProblem& p : found) {
@@ -52,8 +62,12 @@ LevelCheck checkLevel(const Kelmar& game, const std::string& levelPath, const st
         }
     };
     add(checkStart(game));
+    Kelmar::TexturesByPath textures;
+    Kelmar::DisplayablesByName displayables;
+    if (!pieces.pieces.empty()) game.levelTables(levelPath.c_str(), textures, displayables);
     for (const auto& [name, room] : game.roomsByName) {
         add(checkReachability(*room));
+        add(checkPieceBoxes(*room, pieces, displayables));
         for (const LevelProblem& note : checkSharedFaces(*room))
             result.notes.push_back(note);
     }

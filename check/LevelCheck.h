@@ -7,8 +7,9 @@
 #include <vector>
 
 // What the checker finds in a level. Problems make the level fail: the strict reading of its
-// files, the loader's own report (game must have loaded levelPath) and the reachability pass,
-// one per file and member, in the order of the passes. Notes do not: boxes the mesh builder
+// files, the loader's own report (game must have loaded levelPath), the reachability pass and
+// the building pieces' boxes (by pieces.json beside the level file, when there is one), one per
+// file and member, in the order of the passes. Notes do not: boxes the mesh builder
 // cannot cut (its "Impossible!" lines), which leave the mesh usable but say where they come from.
 struct LevelCheck {
     std::vector<LevelProblem> problems;

@@ -437,7 +437,8 @@ void Lint::checkNode(const Room& room, const Value& node, const std::string& mem
 
 } // namespace
 
-std::vector<LintProblem> lintLevel(const std::string& levelPath, const std::string& schemaFolder) {
+std::vector<LintProblem> lintLevel(const std::string& levelPath, const std::string& schemaFolder,
+                                   const std::map<std::string, std::string>& roomTexts) {
     std::vector<LintProblem> out;
     SchemaCheck levelSchema, roomSchema;
     const bool schemas = levelSchema.load(schemaFolder + "/level.schema.json") &&
@@ -489,8 +490,12 @@ std::vector<LintProblem> lintLevel(const std::string& levelPath, const std::stri
         Room& room = rooms[name.GetString()];
         room.name = name.GetString();
         room.file = folder + room.name;
-        if (!readWholeFile(room.file, content) || !parseStrict(room.file, content, room.document, out))
+        const auto given = roomTexts.find(room.name);
+        if (given != roomTexts.end())
+            content = given->second;
+        else if (!readWholeFile(room.file, content))
             continue;
+        if (!parseStrict(room.file, content, room.document, out)) continue;
         schemaFindings(roomSchema, room.file, room.document);
         const Value* R = jsonMember(room.document, "room");
         room.R = R && R->IsObject() ? R : nullptr;
@@ -498,5 +503,20 @@ std::vector<LintProblem> lintLevel(const std::string& levelPath, const std::stri
     Lint lint{out, rooms};
     for (auto& [name, room] : rooms)
         if (room.R) lint.checkRoom(room, folder);
+
+    // The building pieces' table, when the level has one, against its own schema.
+    const std::string piecesPath = folder + "pieces.json";
+    rapidjson::Document pieces;
+    SchemaCheck piecesSchema;
+    if (readWholeFile(piecesPath, content) && parseStrict(piecesPath, content, pieces, out)) {
+        if (!piecesSchema.load(schemaFolder + "/pieces.schema.json")) {
+            const std::string& error = piecesSchema.error;
+            out.push_back(
+                {{error.substr(0, error.find(": ")), "(file)", error.substr(error.find(": ") + 2)}});
+        } else {
+            for (const SchemaFinding& f : piecesSchema.check(pieces))
+                out.push_back({{piecesPath, f.member, f.message}, f.gameSaysItBetter});
+        }
+    }
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "LevelReport.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,4 +18,8 @@ struct LintProblem {
 // the schemas cannot say: boxes inside out or flat, room bounds, duplicate code-tree ids,
 // doors into unlisted rooms or back out at once, rotations and numbers the game clamps or
 // truncates. Names the game resolves itself (models, textures, trees ...) are left to it.
-std::vector<LintProblem> lintLevel(const std::string& levelPath, const std::string& schemaFolder);
+// The building pieces' table beside the level file (pieces.json), when there is one, is read
+// against its schema too. roomTexts gives the text of rooms by their name in level.rooms, read
+// instead of their files: a room editor's rooms, written from memory.
+std::vector<LintProblem> lintLevel(const std::string& levelPath, const std::string& schemaFolder,
+                                   const std::map<std::string, std::string>& roomTexts = {});

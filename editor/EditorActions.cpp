@@ -2,7 +2,6 @@
 // of the room (RoomEditor), then the live check of the result.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "CursorRay.h"
 #include "EditorApp.h"
@@ -49,16 +48,14 @@ const char* kindName(EditKind kind) {
 
 // The thing a problem's member names ("room.doors[1].playerPosition": door 1), if any.
 bool problemTarget(const std::string& member, EditTarget& target) {
-    const std::string name = member.rfind("room.", 0) == 0 ? member.substr(5) : member;
-    for (const KindMember& k : kindMembers) {
-        const std::string prefix = std::string(k.member) + "[";
-        if (name.rfind(prefix, 0) != 0 || k.kind == EditKind::waypoint) continue;
-        char* end = nullptr;
-        const long index = std::strtol(name.c_str() + prefix.size(), &end, 10);
-        if (end == nullptr || *end != ']' || index < 0) return false;
-        target = EditTarget{k.kind, static_cast<int>(index), 0};
-        return true;
-    }
+    std::string array;
+    int index = 0;
+    if (!memberTarget(member, array, index)) return false;
+    for (const KindMember& k : kindMembers)
+        if (array == k.member && k.kind != EditKind::waypoint) {
+            target = EditTarget{k.kind, index, 0};
+            return true;
+        }
     return false;
 }
 

@@ -446,9 +446,10 @@ public:
     // A texture's "wrapMode" text: "repeat", "clampToEdge", "clampToBorder", else mirrored repeat.
     static Texture::TextureRepeatMode wrapModeFromText(const char* text);
     // The level's path → texture and name → displayable tables of the last load, rebuilt from
-    // the level file for tools that write rooms back (first entry wins, as in the load).
+    // the level file for tools that write rooms back (first entry wins, as in the load). Const:
+    // it reads the file and hands out pointers into the level's tables, changing nothing.
     void levelTables(const char* path, TexturesByPath& texturesByPath,
-                     DisplayablesByName& displayablesByName);
+                     DisplayablesByName& displayablesByName) const;
 
     // ---- swimmer collision response ----
     void slidePlayer(const vec3f& start, vec3f& end, float r, Collider* list, unsigned int count);

@@ -234,7 +234,7 @@ void Kelmar::loadLevel(const char* path) {
 }
 
 void Kelmar::levelTables(const char* path, TexturesByPath& texturesByPath,
-                         DisplayablesByName& displayablesByName) {
+                         DisplayablesByName& displayablesByName) const {
     texturesByPath.clear();
     displayablesByName.clear();
     std::string content;

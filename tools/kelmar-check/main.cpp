@@ -1,6 +1,7 @@
 // kelmar-check: reads a level strictly (JSON syntax, the schemas in data/schema, and what
 // the schemas cannot say), loads it the way the game does, without a GPU, and lists every
-// problem of its files (file, JSON member, what is wrong).
+// problem of its files (file, JSON member, what is wrong), placed building pieces without the
+// solid boxes that pieces.json beside the level asks of them included.
 //
 //   kelmar-check [LEVEL]                          problems, one per line, and a summary
 //   kelmar-check --json [LEVEL]                   one JSON object: counts per room and the problems
