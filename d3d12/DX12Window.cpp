@@ -22,6 +22,7 @@ bool DX12Window::create(int width, int height) {
     ShowWindow(hWnd, SW_SHOW);
     UpdateWindow(hWnd);
     inputManager.pending.mouseLeft = false;
+    inputManager.pending.mouseRight = false;
     return true;
 }
 

@@ -317,7 +317,7 @@ void EditorApp::selectionOutlines() {
         }
     };
     vec3f origin, direction;
-    const vec2f mouse = inputManager.mousePosition();
+    const vec2f mouse = cursorPixel(inputManager.mousePosition());
     if (cursorRay(game.world, mouse, viewWidth, viewHeight, origin, direction)) {
         const std::vector<PickHit> hits = editor->pick(origin, direction);
         if (!hits.empty()) outline(hits.front().target, OutlineKind::hovered);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CursorRay.h"
 #include "Diagnostics.h"
 #include "InputManager.h"
 #include "Renderer.h"
@@ -16,8 +17,6 @@ namespace {
 constexpr unsigned charSize = 14;
 constexpr float lineHeight = 17;
 constexpr float outlineWidth = 2;
-// Degrees of turn per pixel the mouse moves while its right button is held.
-constexpr float lookPerPixel = 0.25f;
 constexpr unsigned problemLinesShown = 8;
 
 } // namespace
@@ -94,11 +93,8 @@ void EditorApp::leaveEditMode(bool fromCamera) {
     editing = false;
     message.clear();
     if (!fromCamera || game.currentRoom == nullptr) return;
-    const vec3f eye = camera.eye();
-    const vec3f look = camera.target() - eye;
-    // The game's heading: 0 faces -y, 90 faces +x.
-    const float heading = std::atan2(look.x, -look.y) * 57.29578f;
-    game.startIn(game.currentRoom, eye, heading);
+    // The camera's yaw is the diver's heading.
+    game.startIn(game.currentRoom, camera.eye(), camera.yaw);
 }
 
 void EditorApp::reload() {
@@ -126,17 +122,16 @@ void EditorApp::updateCamera(float dt) {
     }
     vec2f look(0, 0);
     const vec2f mouse = in.mousePosition();
-    if (in.mouseRight() && mouseRightWasDown)
-        look = vec2f((mouse.x - lastMouse.x) * lookPerPixel, (mouse.y - lastMouse.y) * lookPerPixel);
+    if (in.mouseRight() && mouseRightWasDown) look = vec2f(mouse.x - lastMouse.x, mouse.y - lastMouse.y);
     mouseRightWasDown = in.mouseRight();
     lastMouse = mouse;
     camera.update(dt, forward, strafe, rise, look, fast);
 }
 
 void EditorApp::handleMouse() {
-    const bool down = inputManager.mouseLeft();
-    if (down && !mouseLeftWasDown) clickAt(inputManager.mousePosition().x, inputManager.mousePosition().y);
-    mouseLeftWasDown = down;
+    if (!inputManager.mouseLeftPressed()) return;
+    const vec2f pixel = cursorPixel(inputManager.mousePosition());
+    clickAt(pixel.x, pixel.y);
 }
 
 void EditorApp::placeFreeCamera() {

@@ -63,7 +63,7 @@ public:
     void leaveEditMode(bool fromCamera);
     // One action of the key table.
     void perform(EditorAction action);
-    // The click of the mouse at a window pixel (origin bottom left): the nearest thing under it.
+    // The click of the mouse at a pixel in cursorRay's coordinates: the nearest thing under it.
     void clickAt(float x, float y);
     float gridStep() const { return gridSteps[gridIndex]; }
     // The room being edited: the game's current room.
@@ -78,7 +78,7 @@ private:
     std::vector<OutlineSegment> segments;
     ObjectBounds objectBounds;
     vec2f lastMouse;
-    bool mouseLeftWasDown = false, mouseRightWasDown = false;
+    bool mouseRightWasDown = false;
     // The ray of the last click, whose hits Tab cycles through.
     vec3f lastRayOrigin, lastRayDirection;
     // The level's displayables by name, for the words of the object to add.

@@ -91,9 +91,24 @@ void InputManager::pollAll() {
 
 void InputManager::publishMouse() {
     current.mouseLeft = pending.mouseLeft;
+    current.mouseRight = pending.mouseRight;
     current.mousePosition = pending.mousePosition;
+    current.mouseWheel = pending.mouseWheel;
+    pending.mouseWheel = 0;
+    const bool now[2] = {pending.mouseLeft, pending.mouseRight};
+    for (int b = 0; b < 2; ++b) {
+        buttonPressed[b] = buttonWentDown[b] || (now[b] && !buttonHeld[b]);
+        buttonHeld[b] = now[b];
+        buttonWentDown[b] = false;
+    }
 
     publishKeyEdges();
+}
+
+void InputManager::recordMouseButton(MouseButton button, bool down) {
+    const int b = button == MouseButton::Left ? 0 : 1;
+    (b == 0 ? pending.mouseLeft : pending.mouseRight) = down;
+    if (down) buttonWentDown[b] = true;
 }
 
 void InputManager::recordKeyEvent(InputKey key, bool down) {

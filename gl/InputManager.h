@@ -21,8 +21,15 @@ struct InputState {
     bool buttonL3 = false;
     bool buttonR3 = false;
     bool mouseLeft = false;
+    bool mouseRight = false;
+    // Window pixels: x from the left edge (0 in the leftmost column), y counted upwards from the
+    // bottom edge, client height + 1 in the top row and 2 in the bottom one.
     vec2f mousePosition;
+    // Wheel notches turned since the previous poll, positive away from the user.
+    float mouseWheel = 0;
 };
+
+enum class MouseButton { Left, Right };
 
 // The keys the pad reads: the player's first, then from E on the room editor's, which the game
 // itself never reads. F5 is the last one.
@@ -177,7 +184,8 @@ constexpr float gamepadDeadZone = 0.2f;
 // Keyboard, game controllers and mouse presented as one game pad. pollAll() reads every
 // key's and controller's state at the moment of the call (the pad's buttons have no edge
 // detection; the key edges below do) and publishes the mouse values the window has put into
-// `pending`. Values read through the accessors change only there. Polling is the program's
+// `pending` (the wheel's notches are then taken out of it). Values read through the accessors
+// change only there. Polling is the program's
 // job: the shell does not poll (the game polls at the top of prepare). A controller adds to
 // the keyboard: its South button is Space (stroke), West and East are left Control (lever),
 // Back is F1 (help); an arrow key held on an axis wins over the controller on that axis. The
@@ -207,7 +215,9 @@ public:
     bool buttonL3() const { return current.buttonL3; }
     bool buttonR3() const { return current.buttonR3; }
     bool mouseLeft() const { return current.mouseLeft; }
+    bool mouseRight() const { return current.mouseRight; }
     const vec2f& mousePosition() const { return current.mousePosition; }
+    float mouseWheel() const { return current.mouseWheel; }
 
     // Key edges next to the held state. The window records the key-down and key-up events it
     // pumps between two polls (recordKeyEvent; key repeats are not events here); pollAll()
@@ -222,12 +232,22 @@ public:
     bool keyPressed(InputKey key) const { return keyFlag(pressed, key); }
     bool keyReleased(InputKey key) const { return keyFlag(released, key); }
 
+    // The mouse buttons the same way: the window (or a replay) records each press and release
+    // it sees, which also sets the button in `pending`; a click between two polls reads as
+    // pressed at the next one. Setting `pending` alone gives edges from the held state.
+    void recordMouseButton(MouseButton button, bool down);
+    bool mouseLeftPressed() const { return buttonPressed[0]; }
+    bool mouseRightPressed() const { return buttonPressed[1]; }
+
 private:
     bool held[inputKeyCount] = {};
     bool pressed[inputKeyCount] = {};
     bool released[inputKeyCount] = {};
     bool wentDown[inputKeyCount] = {};
     bool wentUp[inputKeyCount] = {};
+    bool buttonHeld[2] = {};
+    bool buttonPressed[2] = {};
+    bool buttonWentDown[2] = {};
 
     static bool keyFlag(const bool (&flags)[inputKeyCount], InputKey key) {
         const int index = static_cast<int>(key);

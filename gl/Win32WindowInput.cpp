@@ -46,15 +46,18 @@ bool handleInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
     case WM_MOUSEMOVE:
         updateMouse(window, lParam, input);
         return false;
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN: {
+        const bool left = message == WM_LBUTTONDOWN;
         SetCapture(window);
         updateMouse(window, lParam, input);
-        inputManager.pending.mouseLeft = true;
-        diagnosticLine(DiagnosticStream::out,
-                       std::to_string(static_cast<unsigned>(input.mouseX)) + " " +
-                           std::to_string(static_cast<unsigned>(input.mouseY)),
-                       DiagnosticFlush::yes);
-        // The cursor stays inside the client area while the button is held.
+        inputManager.recordMouseButton(left ? MouseButton::Left : MouseButton::Right, true);
+        if (left)
+            diagnosticLine(DiagnosticStream::out,
+                           std::to_string(static_cast<unsigned>(input.mouseX)) + " " +
+                               std::to_string(static_cast<unsigned>(input.mouseY)),
+                           DiagnosticFlush::yes);
+        // The cursor stays inside the client area while a button is held.
         RECT client;
         GetClientRect(window, &client);
         POINT corners[2] = {{client.left, client.top}, {client.right + 1, client.bottom + 1}};
@@ -65,11 +68,20 @@ bool handleInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
         return false;
     }
     case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
         updateMouse(window, lParam, input);
-        inputManager.pending.mouseLeft = false;
+        inputManager.recordMouseButton(message == WM_LBUTTONUP ? MouseButton::Left : MouseButton::Right,
+                                       false);
+        // Held while the other button still is (a look with the right button during a drag).
+        if (inputManager.pending.mouseLeft || inputManager.pending.mouseRight) return false;
         ClipCursor(nullptr);
         ReleaseCapture();
         return false;
+    case WM_MOUSEWHEEL:
+        // WHEEL_DELTA (120) per notch; finer wheels send parts of one.
+        inputManager.pending.mouseWheel +=
+            static_cast<float>(GET_WHEEL_DELTA_WPARAM(wParam)) / static_cast<float>(WHEEL_DELTA);
+        return true;
     default:
         return false;
     }

@@ -22,7 +22,8 @@ struct Win32WindowInput {
 // included) toggle `active`; key-downs and key-ups reach the input manager's key edges (repeats
 // left out); F12, M, F11 and Alt+Enter are the player's keys; the mouse goes into the pending
 // input state with y counted upwards from the bottom edge (client height + 1 at the top row),
-// and while its left button is held the window captures it and keeps the cursor inside the
-// client area. True when the message is dealt with and the window procedure returns 0; false
+// its left and right buttons through the input manager's button edges, its wheel in notches,
+// and while a button is held the window captures it and keeps the cursor inside the client
+// area. True when the message is dealt with and the window procedure returns 0; false
 // when it goes on to the default procedure.
 bool handleInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Win32WindowInput input);

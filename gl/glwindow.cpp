@@ -107,6 +107,7 @@ bool GLWindow::create(int width, int height, int /*bitsPerPixel*/, bool fullscre
     if (eventHandler) eventHandler->onResize(clientWidth, clientHeight);
 
     inputManager.pending.mouseLeft = false;
+    inputManager.pending.mouseRight = false;
     if (!inputManager.keyDown) inputManager.keyDown = platformKeyDown;
     // Without the controller subsystem the game is played with the keyboard alone.
     if (!inputManager.gamepad && gamepads.start()) {
@@ -200,26 +201,40 @@ void GLWindow::handleEvent(const SDL_Event& event) {
     case SDL_MOUSEMOTION:
         updateMouse(event.motion.x, event.motion.y);
         break;
-    case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button != SDL_BUTTON_LEFT) break;
+    case SDL_MOUSEBUTTONDOWN: {
+        const bool left = event.button.button == SDL_BUTTON_LEFT;
+        if (!left && event.button.button != SDL_BUTTON_RIGHT) break;
         SDL_CaptureMouse(SDL_TRUE);
         updateMouse(event.button.x, event.button.y);
-        inputManager.pending.mouseLeft = true;
-        diagnosticLine(DiagnosticStream::out,
-                       std::to_string(static_cast<unsigned>(mouseX)) + " " +
-                           std::to_string(static_cast<unsigned>(mouseY)),
-                       DiagnosticFlush::yes);
+        inputManager.recordMouseButton(left ? MouseButton::Left : MouseButton::Right, true);
+        if (left)
+            diagnosticLine(DiagnosticStream::out,
+                           std::to_string(static_cast<unsigned>(mouseX)) + " " +
+                               std::to_string(static_cast<unsigned>(mouseY)),
+                           DiagnosticFlush::yes);
         if (window) {
             SDL_Rect client = {0, 0, clientWidth, clientHeight};
             SDL_SetWindowMouseRect(window, &client);
         }
         break;
-    case SDL_MOUSEBUTTONUP:
-        if (event.button.button != SDL_BUTTON_LEFT) break;
-        inputManager.pending.mouseLeft = false;
+    }
+    case SDL_MOUSEBUTTONUP: {
+        const bool left = event.button.button == SDL_BUTTON_LEFT;
+        if (!left && event.button.button != SDL_BUTTON_RIGHT) break;
+        inputManager.recordMouseButton(left ? MouseButton::Left : MouseButton::Right, false);
+        // The cursor stays held while the other button still is (a look with the right button
+        // during a drag with the left).
+        if (inputManager.pending.mouseLeft || inputManager.pending.mouseRight) break;
         if (window) SDL_SetWindowMouseRect(window, nullptr);
         SDL_CaptureMouse(SDL_FALSE);
         break;
+    }
+    case SDL_MOUSEWHEEL: {
+        const float notches = static_cast<float>(event.wheel.y);
+        inputManager.pending.mouseWheel +=
+            event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches;
+        break;
+    }
     default:
         break;
     }

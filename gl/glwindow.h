@@ -29,7 +29,9 @@ union SDL_Event;
 // onResize in client pixels (in the page, the drawing buffer follows the canvas's size there);
 // Escape key-downs, repeats included, toggle `active` (in the page, not an Escape that leaves
 // full screen); the mouse goes into the pending input state with y counted upwards from the
-// bottom edge (client height + 1 at the top row); closing releases the context and ends
+// bottom edge (client height + 1 at the top row) in pixels of the drawing buffer, its left and
+// right buttons through the input manager's button edges (the cursor held inside the window
+// while one is down) and its wheel in notches; closing releases the context and ends
 // isRunning().
 //
 // For the player: game controllers are opened as they are plugged in and feed the input pad
@@ -97,8 +99,12 @@ public:
     bool create(int width, int height, int bitsPerPixel, bool fullscreen);
     // Leaves full screen when it was entered; nothing otherwise.
     void destroy();
-    void attachClientWindowEventHandler(ClientWindowEventHandler* handler) { eventHandler = handler; }
-    bool isRunning() const { return running; }
+    void attachClientWindowEventHandler(ClientWindowEventHandler* handler) {
+        eventHandler = handler;
+    }
+    bool isRunning() const {
+        return running;
+    }
     void processEvents();
     void swapBuffers();
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)

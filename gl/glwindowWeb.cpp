@@ -139,23 +139,35 @@ EM_BOOL onFullscreenChange(int, const EmscriptenFullscreenChangeEvent* event, vo
     return EM_FALSE;
 }
 
+// MouseEvent.button: 0 is the main (left) button, 2 the secondary (right) one.
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* data) {
     auto* window = static_cast<GLWindow*>(data);
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
         window->pointerMoved(event->targetX, event->targetY);
         return EM_FALSE;
     }
-    if (event->button != 0) return EM_FALSE;
+    const bool left = event->button == 0;
+    if (!left && event->button != 2) return EM_FALSE;
+    const MouseButton button = left ? MouseButton::Left : MouseButton::Right;
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
         window->pointerMoved(event->targetX, event->targetY);
-        inputManager.pending.mouseLeft = true;
-        diagnosticLine(DiagnosticStream::out,
-                       std::to_string(static_cast<unsigned>(window->mouseX)) + " " +
-                           std::to_string(static_cast<unsigned>(window->mouseY)),
-                       DiagnosticFlush::yes);
+        inputManager.recordMouseButton(button, true);
+        if (left)
+            diagnosticLine(DiagnosticStream::out,
+                           std::to_string(static_cast<unsigned>(window->mouseX)) + " " +
+                               std::to_string(static_cast<unsigned>(window->mouseY)),
+                           DiagnosticFlush::yes);
     } else {
-        inputManager.pending.mouseLeft = false;
+        inputManager.recordMouseButton(button, false);
     }
+    return EM_TRUE;
+}
+
+// Browsers give the wheel in pixels, lines or pages depending on the device; one event is one
+// notch whatever its size, so the notches match the desktop's mouse wheel.
+EM_BOOL onWheel(int, const EmscriptenWheelEvent* event, void*) {
+    if (event->deltaY < 0) inputManager.pending.mouseWheel += 1;
+    if (event->deltaY > 0) inputManager.pending.mouseWheel -= 1;
     return EM_TRUE;
 }
 
@@ -198,11 +210,13 @@ bool GLWindow::create(int width, int height, int /*bitsPerPixel*/, bool /*fullsc
     emscripten_set_mousemove_callback(canvas, this, EM_TRUE, onMouse);
     // A release outside the canvas still ends the drag.
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onMouse);
+    emscripten_set_wheel_callback(canvas, this, EM_TRUE, onWheel);
 
     // The requested size first, as a desktop window opens; the first pass gives the canvas its
     // size on the page.
     if (eventHandler) eventHandler->onResize(clientWidth, clientHeight);
     inputManager.pending.mouseLeft = false;
+    inputManager.pending.mouseRight = false;
     if (!inputManager.keyDown) inputManager.keyDown = platformKeyDown;
     return true;
 }

@@ -86,6 +86,7 @@ bool GLWindow::create(int width, int height, int bitsPerPixel, bool fullscreenRe
     UpdateWindow(hWnd);
 
     inputManager.pending.mouseLeft = false;
+    inputManager.pending.mouseRight = false;
     if (!inputManager.keyDown) inputManager.keyDown = platformKeyDown;
     return true;
 }

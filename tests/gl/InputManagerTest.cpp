@@ -73,11 +73,24 @@ TEST(InputManager, ControlsChangeOnlyAtThePoll) {
     // A key pressed and released between two polls is covered with real key presses in
     // KeyboardTest: a scripted source has no presses of its own to lose.
     input.pending.mouseLeft = true;
+    input.pending.mouseRight = true;
     input.pending.mousePosition = vec2f(10, 721);
+    input.pending.mouseWheel = 2;
     EXPECT_FALSE(input.mouseLeft()) << "mouse values lag until the poll";
+    EXPECT_FALSE(input.mouseRight()) << "mouse values lag until the poll";
     input.pollAll();
     EXPECT_TRUE(input.mouseLeft());
+    EXPECT_TRUE(input.mouseRight());
     EXPECT_EQ(input.mousePosition().x, 10.0f);
+    EXPECT_EQ(input.mousePosition().y, 721.0f);
+    EXPECT_EQ(input.mouseWheel(), 2.0f);
+    // The wheel's notches are taken once; the buttons and the position stay until they change.
+    input.pending.mouseWheel -= 1;
+    input.pollAll();
+    EXPECT_EQ(input.mouseWheel(), -1.0f);
+    input.pollAll();
+    EXPECT_EQ(input.mouseWheel(), 0.0f);
+    EXPECT_TRUE(input.mouseLeft() && input.mouseRight());
     EXPECT_EQ(input.mousePosition().y, 721.0f);
 
     // Held keys read as held on every poll: no edge detection.
@@ -145,14 +158,71 @@ TEST(InputManager, KeyEdgesKeepATapBetweenTwoPolls) {
     }
 }
 
+// The mouse buttons keep their clicks like the keys: a press and release between two polls
+// reads as pressed (not held) at the next poll, and each button has its own edge.
+TEST(InputManager, MouseButtonEdgesKeepAClickBetweenTwoPolls) {
+    using M = MouseButton;
+    struct Event {
+        MouseButton button;
+        bool down;
+    };
+    struct Poll {
+        const char* label;
+        std::vector<Event> events; // before the poll
+        bool left, right, leftPressed, rightPressed;
+    };
+    const Poll polls[] = {
+        {"nothing yet", {}, false, false, false, false},
+        {"a left click between two polls", {{M::Left, true}, {M::Left, false}}, false, false, true, false},
+        {"the next poll forgets it", {}, false, false, false, false},
+        {"right held", {{M::Right, true}}, false, true, false, true},
+        {"still held: no new edge", {}, false, true, false, false},
+        {"left pressed while right is held", {{M::Left, true}}, true, true, true, false},
+        {"right let go and pressed again", {{M::Right, false}, {M::Right, true}}, true, true, false, true},
+        {"both released", {{M::Left, false}, {M::Right, false}}, false, false, false, false},
+        {"a release alone is no press", {{M::Right, false}}, false, false, false, false},
+    };
+    InputManager input;
+    for (const Poll& p : polls) {
+        for (const Event& e : p.events)
+            input.recordMouseButton(e.button, e.down);
+        input.pollAll();
+        EXPECT_EQ(input.mouseLeft(), p.left) << p.label;
+        EXPECT_EQ(input.mouseRight(), p.right) << p.label;
+        EXPECT_EQ(input.mouseLeftPressed(), p.leftPressed) << p.label;
+        EXPECT_EQ(input.mouseRightPressed(), p.rightPressed) << p.label;
+    }
+
+    // Without recorded events (a test or a tool setting the pending state) the edge follows
+    // the held state.
+    input.pending.mouseRight = true;
+    input.pollAll();
+    EXPECT_TRUE(input.mouseRightPressed());
+    input.pollAll();
+    EXPECT_FALSE(input.mouseRightPressed());
+}
+
 // Replay scripts spell the keys their own way; both spellings name the same key.
 TEST(InputManager, ScriptKeyNames) {
-    const std::pair<const char*, InputKey> spellings[] = {
-        {"Space", InputKey::Space}, {"LeftCtrl", InputKey::LeftControl},
-        {"F1", InputKey::F1},       {"F2", InputKey::F2},
-        {"F3", InputKey::F3},       {"F4", InputKey::F4},
-        {"Left", InputKey::Left},   {"Right", InputKey::Right},
-        {"Up", InputKey::Up},       {"Down", InputKey::Down}};
+    const std::pair<const char*, InputKey> spellings[] = {{"Space", InputKey::Space},
+                                                          {"LeftCtrl", InputKey::LeftControl},
+                                                          {"F1", InputKey::F1},
+                                                          {"F2", InputKey::F2},
+                                                          {"F3", InputKey::F3},
+                                                          {"F4", InputKey::F4},
+                                                          {"Left", InputKey::Left},
+                                                          {"Right", InputKey::Right},
+                                                          {"Up", InputKey::Up},
+                                                          {"Down", InputKey::Down},
+                                                          {"E", InputKey::E},
+                                                          {"W", InputKey::W},
+                                                          {"Tab", InputKey::Tab},
+                                                          {"Equals", InputKey::Equals},
+                                                          {"PageUp", InputKey::PageUp},
+                                                          {"Digit1", InputKey::Digit1},
+                                                          {"LeftShift", InputKey::LeftShift},
+                                                          {"RightCtrl", InputKey::RightControl},
+                                                          {"F5", InputKey::F5}};
     for (const auto& [name, expected] : spellings) {
         InputKey key = expected == InputKey::Space ? InputKey::Down : InputKey::Space;
         EXPECT_TRUE(inputKeyFromScriptName(name, key)) << name;

@@ -124,7 +124,7 @@ TEST(Window, ClosingEndsRunningAndReleasesTheContext) {
     }
 }
 
-SDL_Event mouseEvent(Uint32 type, int x, int y) {
+SDL_Event mouseEvent(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
     SDL_Event e;
     SDL_zero(e);
     e.type = type;
@@ -132,10 +132,19 @@ SDL_Event mouseEvent(Uint32 type, int x, int y) {
         e.motion.x = x;
         e.motion.y = y;
     } else {
-        e.button.button = SDL_BUTTON_LEFT;
+        e.button.button = button;
         e.button.x = x;
         e.button.y = y;
     }
+    return e;
+}
+
+SDL_Event wheelEvent(int notches, bool flipped) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = notches;
+    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
     return e;
 }
 
@@ -177,6 +186,53 @@ TEST(Window, MouseGoesToThePendingInputWithYCountedUpwards) {
     deliver(window, mouseEvent(SDL_MOUSEBUTTONUP, 5, 5));
     EXPECT_FALSE(inputManager.pending.mouseLeft);
     EXPECT_EQ(SDL_GetWindowMouseRect(window.window), nullptr) << "released on button up";
+}
+
+// The right button and the wheel for the room editor: the cursor stays held while either
+// button is, a click pumped between two polls is kept as a press, and the wheel counts notches
+// turned away from the user whichever way the system scrolls.
+TEST(Window, RightButtonWheelAndClicksBetweenPolls) {
+    GLWindow window;
+    ASSERT_TRUE(window.create(1280, 720, 32, false));
+    for (int i = 0; i < 10; ++i) {
+        SDL_Delay(10);
+        window.processEvents();
+    }
+    inputManager.pollAll();
+
+    testing::internal::CaptureStdout();
+    deliver(window, mouseEvent(SDL_MOUSEBUTTONDOWN, 100, 719, SDL_BUTTON_RIGHT));
+    EXPECT_TRUE(inputManager.pending.mouseRight);
+    EXPECT_FALSE(inputManager.pending.mouseLeft);
+    EXPECT_EQ(inputManager.pending.mousePosition.x, 100.0f);
+    EXPECT_EQ(inputManager.pending.mousePosition.y, 2.0f);
+    EXPECT_NE(SDL_GetWindowMouseRect(window.window), nullptr) << "held with the right button";
+
+    // A left click while the right button is held, both in one pump: pressed at the poll.
+    SDL_Event down = mouseEvent(SDL_MOUSEBUTTONDOWN, 5, 5), up = mouseEvent(SDL_MOUSEBUTTONUP, 5, 5);
+    SDL_PushEvent(&down);
+    SDL_PushEvent(&up);
+    window.processEvents();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "5 716\n") << "the left click's line alone";
+    EXPECT_NE(SDL_GetWindowMouseRect(window.window), nullptr) << "still held: the right button is";
+    inputManager.pollAll();
+    EXPECT_TRUE(inputManager.mouseLeftPressed());
+    EXPECT_FALSE(inputManager.mouseLeft());
+    EXPECT_TRUE(inputManager.mouseRight());
+    EXPECT_TRUE(inputManager.mouseRightPressed());
+
+    deliver(window, mouseEvent(SDL_MOUSEBUTTONUP, 5, 5, SDL_BUTTON_RIGHT));
+    EXPECT_FALSE(inputManager.pending.mouseRight);
+    EXPECT_EQ(SDL_GetWindowMouseRect(window.window), nullptr) << "released with the last button";
+    deliver(window, mouseEvent(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_MIDDLE));
+    EXPECT_FALSE(inputManager.pending.mouseLeft || inputManager.pending.mouseRight) << "middle: not read";
+
+    deliver(window, wheelEvent(1, false));
+    deliver(window, wheelEvent(2, true));
+    inputManager.pollAll();
+    EXPECT_EQ(inputManager.mouseWheel(), -1.0f) << "one notch away, then two towards the user";
+    inputManager.pollAll();
+    EXPECT_EQ(inputManager.mouseWheel(), 0.0f);
 }
 
 TEST(Window, DestroyLeavesFullScreenAndShowsTheCursor) {

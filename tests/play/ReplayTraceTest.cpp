@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "GameFolder.h"
+#include "InputManager.h"
 #include "Replay.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST_F(ReplayTrace, WritesOneLinePerFrameWithTheGameState) {
                           "levers",         "doors",         "entryTransition",
                           "transitionTime", "cameraPath",    "help",
                           "paused",         "colliders",     "triggers",
-                          "codeTrees"};
+                          "codeTrees",      "input"};
     for (size_t i = 0; i < lines.size(); ++i) {
         ASSERT_TRUE(lines[i].IsObject()) << "line " << i;
         EXPECT_EQ(lines[i].MemberCount(), std::size(keys));
@@ -112,6 +113,59 @@ TEST_F(ReplayTrace, AScriptedControllerStrokesTurnsAndPauses) {
     EXPECT_FALSE(pad[75]["paused"].GetBool());
 }
 
+// Every key of the pad, the room editor's included, is scripted by its name; the mouse lines
+// move the cursor and press its buttons, a click inside one frame reaches the game's poll as a
+// press, and the trace shows what the game read.
+TEST_F(ReplayTrace, ScriptedKeysAndMouseReachTheGamesPoll) {
+    std::string script = "1 mouse 640 361\n1 mouse:right down\n"
+                         "2 mouse:left down\n2 mouse:left up\n2 mouse 0 721\n"
+                         "3 mouse:right up\n3 mouse:wheel -2\n";
+    std::string allKeys;
+    for (const InputKeyNames& row : inputKeyNames) {
+        script += "5 " + std::string(row.scriptName) + " down\n6 " + row.scriptName + " up\n";
+        allKeys += std::string(allKeys.empty() ? "" : " ") + row.scriptName;
+    }
+    writeText((folder / "input.txt").string(), script);
+    ASSERT_EQ(replay("--frames 7 --script input.txt --trace input.jsonl"), 0) << log();
+    auto lines = readTrace((folder / "input.jsonl").string());
+    ASSERT_EQ(lines.size(), 7u);
+
+    auto words = [](const rapidjson::Value& list) {
+        std::string out;
+        for (const auto& word : list.GetArray())
+            out += std::string(out.empty() ? "" : " ") + word.GetString();
+        return out;
+    };
+    struct Frame {
+        unsigned frame;
+        float x, y;
+        const char* buttons;
+        const char* pressed;
+        float wheel;
+        const char* keys;
+    };
+    const Frame frames[] = {
+        {0, 0, 0, "", "", 0, ""},
+        {1, 640, 361, "right", "right", 0, ""},
+        {2, 0, 721, "right", "left", 0, ""},
+        {3, 0, 721, "", "", -2, ""},
+        {4, 0, 721, "", "", 0, ""},
+        {5, 0, 721, "", "", 0, allKeys.c_str()},
+        {6, 0, 721, "", "", 0, ""},
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.frame);
+        const rapidjson::Value& input = lines[f.frame]["input"];
+        ASSERT_TRUE(input.IsObject());
+        EXPECT_EQ(input["mouse"][0].GetFloat(), f.x);
+        EXPECT_EQ(input["mouse"][1].GetFloat(), f.y);
+        EXPECT_EQ(words(input["buttons"]), f.buttons);
+        EXPECT_EQ(words(input["pressed"]), f.pressed);
+        EXPECT_EQ(input["wheel"].GetFloat(), f.wheel);
+        EXPECT_EQ(words(input["keys"]), f.keys);
+    }
+}
+
 TEST_F(ReplayTrace, TheHelpPictureGoesAfterTenSeconds) {
     ASSERT_EQ(replay("--frames 520 --dt 0.02 --trace help.jsonl"), 0) << log();
     auto lines = readTrace((folder / "help.jsonl").string());
@@ -137,7 +191,7 @@ TEST_F(ReplayTrace, BadArgumentsAndScriptsAreRefusedWithOneLine) {
         {nullptr, "--frames 3 --shot 12", "--shot: \"12\" is not FRAME:PATH"},
         {nullptr, "--frames 3 --shot x:a.png", "--shot: \"x:a.png\" is not FRAME:PATH"},
         {nullptr, "--frames 3 --script missing.txt", "missing.txt: cannot open the script"},
-        {"0 Space down\n5 Tab down\n", "--frames 3 --script bad.txt", "bad.txt:2: unknown key \"Tab\""},
+        {"0 Space down\n5 Home down\n", "--frames 3 --script bad.txt", "bad.txt:2: unknown key \"Home\""},
         {"x Space down\n", "--frames 3 --script bad.txt", "bad.txt:1: \"x\" is not a frame number"},
         {"1 Space pressed\n", "--frames 3 --script bad.txt", "bad.txt:1: expected \"down\" or \"up\""},
         {"1 pad:Triangle down\n", "--frames 3 --script bad.txt", "bad.txt:1: unknown key \"pad:Triangle\""},
@@ -145,6 +199,16 @@ TEST_F(ReplayTrace, BadArgumentsAndScriptsAreRefusedWithOneLine) {
          "bad.txt:1: expected a stick position from -1 to 1 after pad:LeftX, found \"down\""},
         {"1 pad:LeftY 1.5\n", "--frames 3 --script bad.txt", "found \"1.5\""},
         {"1 pad:South 0.5\n", "--frames 3 --script bad.txt", "bad.txt:1: expected \"down\" or \"up\""},
+        {"1 mouse:middle down\n", "--frames 3 --script bad.txt", "bad.txt:1: unknown key \"mouse:middle\""},
+        {"1 mouse:left 1\n", "--frames 3 --script bad.txt", "bad.txt:1: expected \"down\" or \"up\""},
+        {"\n1 mouse 640\n", "--frames 3 --script bad.txt",
+         "bad.txt:2: expected the cursor's pixel X Y (two numbers from 0) after mouse, found \"640\""},
+        {"1 mouse 640 -2\n", "--frames 3 --script bad.txt", "bad.txt:1: expected the cursor's pixel X Y"},
+        {"1 mouse 6x0 2\n", "--frames 3 --script bad.txt", "found \"6x0 2\""},
+        {"1 mouse 640 nan\n", "--frames 3 --script bad.txt", "found \"640 nan\""},
+        {"1 mouse 640 360 1\n", "--frames 3 --script bad.txt", "bad.txt:1: unexpected \"1\" at the end"},
+        {"1 mouse:wheel down\n", "--frames 3 --script bad.txt",
+         "bad.txt:1: expected a number of notches after mouse:wheel, found \"down\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);

@@ -67,7 +67,9 @@ void ReplayLoop::applyEvents() {
     auto range = events.equal_range(frame);
     for (auto it = range.first; it != range.second; ++it) {
         const ScriptEvent& e = it->second;
-        if (e.key.pauses()) {
+        if (e.key.isMouse()) {
+            continue;
+        } else if (e.key.pauses()) {
             if (e.down) paused = !paused;
         } else if (e.key.padAxis) {
             pad.axes[static_cast<int>(e.key.axis)] = e.value;
@@ -79,6 +81,19 @@ void ReplayLoop::applyEvents() {
             held.erase(e.key.key);
         }
     }
+}
+
+// After the window's events: a pointer over the replay's window (a desktop session) would
+// otherwise move the scripted cursor.
+void ReplayLoop::applyMouse() {
+    auto range = events.equal_range(frame);
+    for (auto it = range.first; it != range.second; ++it) {
+        const ScriptEvent& e = it->second;
+        if (e.key.mouseMove) mouseAt = e.at;
+        if (e.key.mouseButton) inputManager.recordMouseButton(e.key.mouse, e.down);
+        if (e.key.mouseWheel) inputManager.pending.mouseWheel += e.value;
+    }
+    inputManager.pending.mousePosition = mouseAt;
 }
 
 void ReplayLoop::takeShots() {
@@ -101,6 +116,7 @@ bool ReplayLoop::step() {
     if (frame >= options.frames) return false;
     applyEvents();
     if (!backend.events()) return false;
+    applyMouse();
     drew = false;
     if (!paused) {
         app->prepare(options.dt);

@@ -17,8 +17,9 @@ class ReplayBackend;
 
 class ReplayLoop {
 public:
-    // Takes the keyboard and the game controller over: the game reads the script's keys. The
-    // trace is closed by end().
+    // Takes the keyboard, the game controller and the mouse over: the game reads the script's
+    // keys, and the cursor is where the script puts it (0, 0 until then) whatever the real
+    // pointer does over the window. The trace is closed by end().
     ReplayLoop(ReplayBackend& backend, const Options& options, Script events, Captures captures,
                std::FILE* trace);
     ~ReplayLoop();
@@ -38,6 +39,7 @@ public:
 
 private:
     void applyEvents();
+    void applyMouse();
     void takeShots();
 
     ReplayBackend& backend;
@@ -50,6 +52,7 @@ private:
     std::unique_ptr<EditorApp> app;
     std::set<InputKey> held;
     GamepadState pad;
+    vec2f mouseAt;
     bool paused = false;
     int status = 0;
     unsigned frame = 0;

@@ -1,6 +1,8 @@
-// kelmar-replay's script: reading the key timeline, and the frames the screenshots are read at.
+// kelmar-replay's script: reading the timeline of keys, pad and mouse, and the frames the
+// screenshots are read at.
 #include "ReplayScript.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -13,6 +15,19 @@ namespace {
 bool parseKey(const std::string& name, ScriptKey& out) {
     if (name == "Escape") {
         out.escape = true;
+        return true;
+    }
+    if (name == "mouse") {
+        out.mouseMove = true;
+        return true;
+    }
+    if (name == "mouse:left" || name == "mouse:right") {
+        out.mouseButton = true;
+        out.mouse = name == "mouse:left" ? MouseButton::Left : MouseButton::Right;
+        return true;
+    }
+    if (name == "mouse:wheel") {
+        out.mouseWheel = true;
         return true;
     }
     if (name.rfind("pad:", 0) == 0) {
@@ -34,7 +49,14 @@ std::string scriptKeyList() {
         list += std::string(", pad:") + button;
     for (const char* axis : gamepadAxisNames)
         list += std::string(", pad:") + axis;
-    return list;
+    return list + ", mouse, mouse:left, mouse:right, mouse:wheel";
+}
+
+// The whole word as a finite number.
+bool finiteNumber(const std::string& word, float& value) {
+    char* end = nullptr;
+    value = std::strtof(word.c_str(), &end);
+    return !word.empty() && *end == '\0' && std::isfinite(value);
 }
 
 } // namespace
@@ -62,7 +84,22 @@ bool readScript(const std::string& path, Script& events, std::string& error) {
             error = where + "unknown key \"" + key + "\" (" + scriptKeyList() + ")";
             return false;
         }
-        if (event.key.padAxis) {
+        if (event.key.mouseMove) {
+            std::string y;
+            words >> state >> y;
+            if (!finiteNumber(state, event.at.x) || !finiteNumber(y, event.at.y) || event.at.x < 0 ||
+                event.at.y < 0) {
+                error = where + "expected the cursor's pixel X Y (two numbers from 0) after mouse, found \"" +
+                        state + (y.empty() ? "" : " " + y) + "\"";
+                return false;
+            }
+        } else if (event.key.mouseWheel) {
+            words >> state;
+            if (!finiteNumber(state, event.value)) {
+                error = where + "expected a number of notches after mouse:wheel, found \"" + state + "\"";
+                return false;
+            }
+        } else if (event.key.padAxis) {
             char* valueEnd = nullptr;
             if (words >> state) event.value = std::strtof(state.c_str(), &valueEnd);
             if (state.empty() || *valueEnd != '\0' || !(event.value >= -1 && event.value <= 1)) {

@@ -6,6 +6,7 @@
 
 #include <rapidjson/writer.h>
 
+#include "InputManager.h"
 #include "Kelmar.h"
 
 namespace {
@@ -102,6 +103,36 @@ void roomLogic(TraceWriter& w, const Kelmar& game, const Kelmar::Room& r) {
     });
 }
 
+// What the game read at its last poll: the keys held (script names), the cursor, the mouse
+// buttons held and those pressed since the poll before, and the wheel's notches.
+void polledInput(TraceWriter& w) {
+    const InputManager& input = inputManager;
+    w.StartObject();
+    w.Key("keys");
+    w.StartArray();
+    for (const InputKeyNames& row : inputKeyNames)
+        if (input.keyHeld(row.key)) w.String(row.scriptName);
+    w.EndArray();
+    w.Key("mouse");
+    w.StartArray();
+    number(w, input.mousePosition().x);
+    number(w, input.mousePosition().y);
+    w.EndArray();
+    w.Key("buttons");
+    w.StartArray();
+    if (input.mouseLeft()) w.String("left");
+    if (input.mouseRight()) w.String("right");
+    w.EndArray();
+    w.Key("pressed");
+    w.StartArray();
+    if (input.mouseLeftPressed()) w.String("left");
+    if (input.mouseRightPressed()) w.String("right");
+    w.EndArray();
+    w.Key("wheel");
+    number(w, input.mouseWheel());
+    w.EndObject();
+}
+
 } // namespace
 
 std::string traceLine(unsigned frame, const Kelmar& game, bool paused) {
@@ -163,6 +194,8 @@ std::string traceLine(unsigned frame, const Kelmar& game, bool paused) {
     if (r) roomLogic(w, game, *r);
     w.Key("paused");
     w.Bool(paused);
+    w.Key("input");
+    polledInput(w);
     w.EndObject();
     line += '\n';
     return line;
