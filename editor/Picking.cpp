@@ -72,14 +72,19 @@ std::vector<PickHit> pickInRoom(const Kelmar::Room& room, vec3f origin, vec3f di
         test(room.staticColliders[i].aabb, EditKind::box, static_cast<int>(i));
     for (uint32_t i = 0; i < room.toggleableColliderCount; ++i)
         test(room.toggleableColliders[i].aabb, EditKind::toggleable, static_cast<int>(i));
+    // Trigger boxes are relative: a trigger's to its position, a collectible's to its object.
+    auto placed = [](const AABB& box, const vec3f& at) { return AABB(box.min + at, box.max + at); };
     for (uint32_t i = 0; i < room.triggerCount; ++i)
-        test(room.triggers[i].aabb, EditKind::trigger, static_cast<int>(i));
+        test(placed(room.triggers[i].aabb, room.triggers[i].position), EditKind::trigger,
+             static_cast<int>(i));
     for (uint32_t i = 0; i < room.doorCount; ++i)
         test(room.doors[i].roomChangeAABB, EditKind::door, static_cast<int>(i));
     for (uint32_t i = 0; i < room.leverCount; ++i)
         test(room.levers[i].interactionAABB, EditKind::lever, static_cast<int>(i));
     for (uint32_t i = 0; i < room.collectibleCount; ++i)
-        test(room.collectibles[i].trigger.aabb, EditKind::collectible, static_cast<int>(i));
+        if (const Kelmar::KelmarDisplayable* shown = room.collectibles[i].displayable)
+            test(placed(room.collectibles[i].trigger.aabb, shown->transform.position), EditKind::collectible,
+                 static_cast<int>(i));
     const vec3f r(waypointPickRadius, waypointPickRadius, waypointPickRadius);
     for (size_t p = 0; p < room.cameraPaths.size(); ++p)
         for (size_t w = 0; w < room.cameraPaths[p].waypoints.size(); ++w) {

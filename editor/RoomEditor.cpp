@@ -166,6 +166,8 @@ void RoomEditor::applyState(Room& room, const RoomState& state) {
 }
 
 bool RoomEditor::edit(Room& room, std::string& message, const std::function<bool(std::string&)>& change) {
+    // The builder starts from the boxes as they are before the change.
+    builderOf(room);
     RoomState before = captureRoom(game, room);
     const std::vector<EditTarget> selectionBefore = selection;
     if (!change(message) || !follow(room, message)) {

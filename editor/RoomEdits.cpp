@@ -227,16 +227,14 @@ bool RoomEditor::moveTarget(const EditTarget& t, int axis, float amount, std::st
     switch (t.kind) {
     case EditKind::object:
         return moveObject(t.index);
+    // Trigger boxes are relative: a trigger's to its position, a collectible's to its object.
     case EditKind::collectible: {
-        Kelmar::Collectible& c = r.collectibles[t.index];
-        const int shown = objectIndexOf(r, c.displayable);
-        if (shown >= 0 && !moveObject(shown)) return false;
-        c.trigger.position = c.trigger.position + shift;
-        break;
+        const int shown = objectIndexOf(r, r.collectibles[t.index].displayable);
+        return shown < 0 || moveObject(shown);
     }
     case EditKind::trigger:
         r.triggers[t.index].position = r.triggers[t.index].position + shift;
-        break;
+        return true;
     case EditKind::waypoint: {
         Kelmar::CameraWaypoint& w = r.cameraPaths[t.index].waypoints[t.sub];
         w.eye = w.eye + shift;
@@ -383,7 +381,6 @@ bool RoomEditor::duplicateTarget(const EditTarget& t, std::vector<EditTarget>& m
     case EditKind::trigger: {
         if (full(r.triggerCount, Room::maxTriggers, "triggers")) return false;
         Kelmar::Trigger copy = r.triggers[index];
-        copy.aabb = AABB(copy.aabb.min + duplicateOffset, copy.aabb.max + duplicateOffset);
         copy.position = copy.position + duplicateOffset;
         r.triggers[r.triggerCount++] = copy;
         made.push_back({EditKind::trigger, static_cast<int>(r.triggerCount - 1)});
@@ -614,7 +611,7 @@ bool RoomEditor::addTrigger(vec3f centre, std::string& message) {
         Kelmar::Trigger& trigger = r.triggers[r.triggerCount++];
         trigger = Kelmar::Trigger();
         trigger.codeTree = &node;
-        trigger.aabb = centred(centre, newBoxSide);
+        trigger.aabb = centred(vec3f(0, 0, 0), newBoxSide);
         trigger.position = centre;
         selection = {{EditKind::trigger, static_cast<int>(r.triggerCount - 1)}};
         return true;
