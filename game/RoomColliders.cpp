@@ -51,6 +51,15 @@ static std::string cachedFingerprint(const std::string& cachePath) {
     return content.substr(open + 1, close - open - 1);
 }
 
+bool saveCollisionMeshCache(const Room& room, Object3D& mesh) {
+    rapidjson::Document extra;
+    extra.SetObject();
+    const std::string fingerprint = colliderFingerprint(room.staticColliders.get(), room.listedColliderCount);
+    extra.AddMember(rapidjson::StringRef(fingerprintKey),
+                    rapidjson::Value(fingerprint.c_str(), extra.GetAllocator()), extra.GetAllocator());
+    return mesh.saveToJSON(room.path + ".mesh.json", &extra);
+}
+
 // A collider box and its inside flag; an unknown shape keeps the default box.
 static void readCollider(RoomLoad& load, const rapidjson::Value& element, const std::string& member,
                          Collider& c) {
@@ -160,12 +169,8 @@ void loadCollisionMesh(RoomLoad& load) {
     } else if (reTriangulateFromTriangleIntersections(mesh, room.staticColliders.get(),
                                                       room.staticColliderMeshes.get(), static_cast<int>(n))) {
         room.meshSource = Kelmar::MeshSource::built;
-        rapidjson::Document extra;
-        extra.SetObject();
-        extra.AddMember(rapidjson::StringRef(fingerprintKey),
-                        rapidjson::Value(fingerprint.c_str(), extra.GetAllocator()), extra.GetAllocator());
         // A failure already reported in this game is not repeated on every load.
-        if (!mesh.saveToJSON(cachePath, &extra) &&
+        if (!saveCollisionMeshCache(room, mesh) &&
             (!load.unsavableCaches || load.unsavableCaches->insert(cachePath).second))
             load.problem("room.staticCollisionsSet", "cannot save the collision mesh cache (" +
                                                          mesh.lastError +

@@ -54,3 +54,9 @@ void loadTriggers(RoomLoad& load);
 void poseAtRest(RoomLoad& load);
 void buildColliderMeshes(RoomLoad& load);
 void loadCollisionMesh(RoomLoad& load);
+
+// Writes mesh as the cache of room's collision mesh (room.path + ".mesh.json"), with the
+// fingerprint of its listed colliders, through AtomicFile; false with mesh.lastError set when it
+// cannot be written. The loader's own step and the room editor's save share it, so a saved cache
+// is one the loader takes.
+bool saveCollisionMeshCache(const Kelmar::Room& room, Object3D& mesh);
