@@ -85,8 +85,6 @@ bool targetExists(const Kelmar::Room& r, const EditTarget& t) {
 
 } // namespace
 
-EditorApp::~EditorApp() = default;
-
 void EditorApp::ensureEditor() {
     if (editor) return;
     editor = std::make_unique<RoomEditor>(game);
