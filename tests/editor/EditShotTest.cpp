@@ -58,16 +58,19 @@ TEST_F(EditReplay, EDrawsTheRoomsBoxesAndTheLegendOverTheRoom) {
 }
 
 TEST_F(EditReplay, TheScriptsMouseAndKeysEditAndSaveTheRoom) {
-    const std::string original = readText((folder / "data/Kelmar/room1.json").string());
+    const fs::path room = folder / "data/Kelmar/room1.json";
+    const std::string original = readText(room.string());
     // In edit mode a click in the middle of the view picks what lies there, Right moves it by
-    // one unit, Ctrl+S writes the room.
-    const std::string script = "20 E down\n21 E up\n"
-                               "30 mouse 640 361\n31 mouse:left down\n32 mouse:left up\n"
-                               "40 Right down\n41 Right up\n"
-                               "50 LeftCtrl down\n51 S down\n52 S up\n53 LeftCtrl up\n";
-    ASSERT_EQ(replay(REPLAY_HEADLESS, script, "--frames 60"), 0) << log();
-    const std::string saved = readText((folder / "data/Kelmar/room1.json").string());
-    EXPECT_NE(saved, original);
+    // one unit, Ctrl+S writes the room; the same without the move writes the room as it was.
+    const std::string click = "20 E down\n21 E up\n30 mouse 640 361\n31 mouse:left down\n32 mouse:left up\n";
+    const std::string save = "50 LeftCtrl down\n51 S down\n52 S up\n53 LeftCtrl up\n";
+    ASSERT_EQ(replay(REPLAY_HEADLESS, click + save, "--frames 60"), 0) << log();
+    const std::string unmoved = readText(room.string());
+    writeText(room.string(), original);
+    ASSERT_EQ(replay(REPLAY_HEADLESS, click + "40 Right down\n41 Right up\n" + save, "--frames 60"), 0) << log();
+    const std::string moved = readText(room.string());
+    EXPECT_NE(unmoved, original) << "nothing saved";
+    EXPECT_NE(moved, unmoved) << "the click or the move did not reach the editor";
     // What was saved loads back with no problem.
     const std::string check = "cd '" + folder.string() + "' && '" + KELMAR_CHECK + "' > check.log 2>&1";
     EXPECT_EQ(std::system(check.c_str()), 0) << readText((folder / "check.log").string());
