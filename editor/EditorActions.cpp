@@ -124,10 +124,45 @@ void EditorApp::clickAt(float x, float y) {
     lastRayOrigin = origin;
     lastRayDirection = direction;
     editor->selection.clear();
-    if (!editor->select(origin, direction))
+    dragging = false;
+    if (!editor->select(origin, direction)) {
         message = "nothing there";
-    else
-        message = "selected " + selectionText();
+        return;
+    }
+    message = "selected " + selectionText();
+    // Held on, the button drags what it picked, by the point it picked.
+    for (const PickHit& hit : editor->pick(origin, direction))
+        if (hit.target == editor->selection[0]) {
+            grabPoint = origin + direction * hit.distance;
+            dragging = true;
+            draggedX = draggedY = 0;
+            break;
+        }
+}
+
+void EditorApp::dragTo(float x, float y) {
+    vec3f origin, direction;
+    // A ray along the plane, or one that meets it behind the camera, moves nothing.
+    if (!cursorRay(game.world, vec2f(x, y), viewWidth, viewHeight, origin, direction) ||
+        std::fabs(direction.z) < 1e-4f)
+        return;
+    const float t = (grabPoint.z - origin.z) / direction.z;
+    if (t <= 0) return;
+    const vec3f at = origin + direction * t;
+    const int stepsX = static_cast<int>(std::round((at.x - grabPoint.x) / gridStep()));
+    const int stepsY = static_cast<int>(std::round((at.y - grabPoint.y) / gridStep()));
+    std::string words;
+    bool moved = false;
+    if (stepsX != draggedX && editor->move(0, static_cast<float>(stepsX - draggedX) * gridStep(), words)) {
+        draggedX = stepsX;
+        moved = true;
+    }
+    if (stepsY != draggedY && editor->move(1, static_cast<float>(stepsY - draggedY) * gridStep(), words)) {
+        draggedY = stepsY;
+        moved = true;
+    }
+    if (!words.empty()) message = words;
+    if (moved) runCheck();
 }
 
 void EditorApp::perform(EditorAction action) {

@@ -129,9 +129,13 @@ void EditorApp::updateCamera(float dt) {
 }
 
 void EditorApp::handleMouse() {
-    if (!inputManager.mouseLeftPressed()) return;
     const vec2f pixel = cursorPixel(inputManager.mousePosition());
-    clickAt(pixel.x, pixel.y);
+    if (inputManager.mouseLeftPressed()) {
+        clickAt(pixel.x, pixel.y);
+        return;
+    }
+    if (!inputManager.mouseLeft()) dragging = false;
+    if (dragging) dragTo(pixel.x, pixel.y);
 }
 
 void EditorApp::placeFreeCamera() {

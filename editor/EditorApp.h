@@ -81,6 +81,11 @@ private:
     bool mouseRightWasDown = false;
     // The ray of the last click, whose hits Tab cycles through.
     vec3f lastRayOrigin, lastRayDirection;
+    // A drag of the selection with the left button: the point grabbed, in the level plane the
+    // drag moves in, and the grid steps along x and y taken so far.
+    bool dragging = false;
+    vec3f grabPoint;
+    int draggedX = 0, draggedY = 0;
     // The level's displayables by name, for the words of the object to add.
     Kelmar::DisplayablesByName displayableNames;
 
@@ -93,6 +98,9 @@ private:
 
     void updateCamera(float dt);
     void handleMouse();
+    // Moves the selection by whole grid steps after the cursor, in the level plane through the
+    // point the click grabbed.
+    void dragTo(float x, float y);
     void reload();
     // Edits the next room of the level (step 1) or the previous one (-1).
     void visitRoom(int step);

@@ -70,6 +70,10 @@ void addBoxOutline(const AABB& box, OutlineKind kind, std::vector<OutlineSegment
     addCornersOutline(c, kind, out);
 }
 
+AABB placedBox(const AABB& box, const vec3f& at) {
+    return AABB(box.min + at, box.max + at);
+}
+
 void addCrossOutline(const vec3f& p, float size, OutlineKind kind, std::vector<OutlineSegment>& out) {
     out.push_back({p - vec3f(size, 0, 0), p + vec3f(size, 0, 0), kind});
     out.push_back({p - vec3f(0, size, 0), p + vec3f(0, size, 0), kind});
@@ -87,8 +91,9 @@ void roomOutlines(const Kelmar& game, const Kelmar::Room& room, std::vector<Outl
     for (uint32_t i = 0; i < room.toggleableColliderCount; ++i)
         addBoxOutline(room.toggleableColliders[i].aabb,
                       room.toggleableActive[i] ? K::gateActive : K::gateInactive, out);
+    // A trigger's box is relative to its position, a collectible's to its object's.
     for (uint32_t i = 0; i < room.triggerCount; ++i)
-        addBoxOutline(room.triggers[i].aabb, K::trigger, out);
+        addBoxOutline(placedBox(room.triggers[i].aabb, room.triggers[i].position), K::trigger, out);
     for (uint32_t i = 0; i < room.doorCount; ++i) {
         const Kelmar::Door& door = room.doors[i];
         addBoxOutline(door.roomChangeAABB, K::doorPassage, out);
@@ -101,7 +106,9 @@ void roomOutlines(const Kelmar& game, const Kelmar::Room& room, std::vector<Outl
     for (uint32_t i = 0; i < room.leverCount; ++i)
         addBoxOutline(room.levers[i].interactionAABB, K::lever, out);
     for (uint32_t i = 0; i < room.collectibleCount; ++i)
-        addBoxOutline(room.collectibles[i].trigger.aabb, K::collectible, out);
+        if (const Kelmar::KelmarDisplayable* shown = room.collectibles[i].displayable)
+            addBoxOutline(placedBox(room.collectibles[i].trigger.aabb, shown->transform.position),
+                          K::collectible, out);
     for (const Kelmar::CameraPath& path : room.cameraPaths)
         for (size_t w = 0; w < path.waypoints.size(); ++w) {
             const Kelmar::CameraWaypoint& p = path.waypoints[w];

@@ -42,6 +42,8 @@ struct OutlineSegment {
 
 // The twelve edges of a box.
 void addBoxOutline(const AABB& box, OutlineKind kind, std::vector<OutlineSegment>& out);
+// A box given relative to a point (a trigger's, a collectible's), in the room.
+AABB placedBox(const AABB& box, const vec3f& at);
 // Three short crossed lines of half-length `size` through a point.
 void addCrossOutline(const vec3f& point, float size, OutlineKind kind, std::vector<OutlineSegment>& out);
 // The edges of the eight corners a placed box makes (corners in the order of AABB bits: x, y, z).

@@ -17,12 +17,14 @@ bool rayHitsBox(const vec3f& origin, const vec3f& direction, const AABB& box, fl
     if (!(length > 0)) return false;
     const vec3f unit = direction * (1.0f / length);
     vec3f enter, leave;
+    if (!box.lineCollides(origin, unit, enter, leave)) return false;
+    // From inside (the camera in a room's water box) what is seen and pointed at is the far face:
+    // the box is met where the ray leaves it, so what stands inside the box comes first.
     if (box.containsPoint(origin)) {
-        distance = 0;
-        face = faceAt(box, origin);
+        distance = std::max(0.0f, vec3f::dotProduct(leave - origin, unit));
+        face = faceAt(box, leave);
         return true;
     }
-    if (!box.lineCollides(origin, unit, enter, leave)) return false;
     const float t = vec3f::dotProduct(enter - origin, unit);
     if (t < 0) return false;
     distance = t;

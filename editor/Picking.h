@@ -18,7 +18,8 @@ struct PickHit {
 constexpr float waypointPickRadius = 0.5f;
 
 // Where the ray enters box, or false when it misses it or the box lies behind. A ray starting
-// inside enters at distance 0, by the face nearest its start.
+// inside meets the box where it leaves it, by that face: from inside a room's water box, what
+// stands in the water is nearer than the water box.
 bool rayHitsBox(const vec3f& origin, const vec3f& direction, const AABB& box, float& distance, int& face);
 
 // The bounds of a static object's mesh in its own frame: the displayable's scale and anchor

@@ -76,7 +76,8 @@ protected:
     // The pixel a point of the room is drawn at from the edit mode's camera.
     vec2f pixelOf(const vec3f& point) {
         float x = 0, y = 0;
-        EXPECT_TRUE(projectToWindow(point, game->world.getProjMat(), game->world.getMVMat(), 1280, 720, x, y));
+        EXPECT_TRUE(
+            projectToWindow(point, game->world.getProjMat(), game->world.getMVMat(), 1280, 720, x, y));
         return vec2f(x, y);
     }
     std::string fileText(const std::string& path) {
@@ -159,6 +160,37 @@ TEST_F(EditMode, AClickTabAndArrowMoveABoxThatUndoRedoAndSaveKeep) {
     tap({InputKey::F4});
     EXPECT_TRUE(app->editing);
     EXPECT_EQ(game->currentRoom->staticColliders[1].aabb.min.x, 4.5f);
+}
+
+TEST_F(EditMode, DraggingWithTheButtonHeldMovesTheSelectionOnTheGridInTheLevelPlane) {
+    tap({InputKey::E});
+    Kelmar::Room& room = *game->currentRoom;
+    app->camera.placeFrom(vec3f(6, 8, -10), vec3f(6, 8.001f, -11));
+    frames(1);
+    // Whatever the click picks on top of the boulder (its mesh or its box), the drag moves it.
+    const vec2f at = pixelOf(vec3f(6, 8, -16.5f));
+    inputManager.pending.mousePosition = at;
+    inputManager.pending.mouseLeft = true;
+    frames(1);
+    ASSERT_EQ(app->editor->selection.size(), 1u);
+    const EditTarget picked = app->editor->selection[0];
+    auto x = [&] {
+        return picked.kind == EditKind::object ? room.staticObjects[picked.index].position().x
+                                               : room.staticColliders[picked.index].aabb.min.x;
+    };
+    const float before = x();
+    // 2.3 units east in the plane of the grabbed point: two whole steps of the grid of 1.
+    const vec2f grabbed = pixelOf(vec3f(6, 8, -16.5f));
+    const vec2f there = pixelOf(vec3f(8.3f, 8, -16.5f));
+    inputManager.pending.mousePosition = vec2f(there.x, there.y + (at.y - grabbed.y));
+    frames(2);
+    inputManager.pending.mouseLeft = false;
+    frames(1);
+    EXPECT_FLOAT_EQ(x(), before + 2);
+    // Each grid step was one edit: two undos put it back.
+    tap({InputKey::LeftControl, InputKey::Z});
+    tap({InputKey::LeftControl, InputKey::Z});
+    EXPECT_FLOAT_EQ(x(), before);
 }
 
 TEST_F(EditMode, F4ThrowsUnsavedEditsAway) {

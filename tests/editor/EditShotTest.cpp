@@ -35,7 +35,9 @@ int pixelsOf(const fs::path& path, OutlineKind kind) {
 class EditReplay : public testing::Test {
 protected:
     fs::path folder;
-    void SetUp() override { folder = makeGameFolder("edit-replay", fs::path(KELMAR_SOURCE_DIR) / "data/Kelmar"); }
+    void SetUp() override {
+        folder = makeGameFolder("edit-replay", fs::path(KELMAR_SOURCE_DIR) / "data/Kelmar");
+    }
     void TearDown() override { fs::remove_all(folder); }
     int replay(const std::string& program, const std::string& script, const std::string& arguments) {
         writeText((folder / "edit.keys").string(), script);
@@ -45,7 +47,8 @@ protected:
 };
 
 TEST_F(EditReplay, EDrawsTheRoomsBoxesAndTheLegendOverTheRoom) {
-    ASSERT_EQ(replay(REPLAY_GL, "20 E down\n21 E up\n", "--frames 41 --shot 15:play.png --shot 40:edit.png"), 0)
+    ASSERT_EQ(replay(REPLAY_GL, "20 E down\n21 E up\n", "--frames 41 --shot 15:play.png --shot 40:edit.png"),
+              0)
         << log();
     // The solid boxes of the first room (its boulders, the arch's posts) in their orange and
     // its bounds in their grey, far more of each than the room itself shows in play (the light
@@ -67,7 +70,8 @@ TEST_F(EditReplay, TheScriptsMouseAndKeysEditAndSaveTheRoom) {
     ASSERT_EQ(replay(REPLAY_HEADLESS, click + save, "--frames 60"), 0) << log();
     const std::string unmoved = readText(room.string());
     writeText(room.string(), original);
-    ASSERT_EQ(replay(REPLAY_HEADLESS, click + "40 Right down\n41 Right up\n" + save, "--frames 60"), 0) << log();
+    ASSERT_EQ(replay(REPLAY_HEADLESS, click + "40 Right down\n41 Right up\n" + save, "--frames 60"), 0)
+        << log();
     const std::string moved = readText(room.string());
     EXPECT_NE(unmoved, original) << "nothing saved";
     EXPECT_NE(moved, unmoved) << "the click or the move did not reach the editor";

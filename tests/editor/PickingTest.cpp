@@ -27,12 +27,17 @@ TEST(RoomEditorPicking, HitsComeNearestFirstAndSelectingAgainCyclesBehind) {
         EXPECT_FLOAT_EQ(hits[i].distance, distances[i]) << i;
         EXPECT_EQ(hits[i].face, 0) << i; // entered by its -x face
     }
-    // From above, the near box is entered by its +z face; from inside, at distance 0.
+    // From above, the near box is entered by its +z face; from inside, it is met where the ray
+    // leaves it, by its +x face.
     const std::vector<PickHit> above = editor.pick(vec3f(200, 0, 10), vec3f(0, 0, -1));
     ASSERT_FALSE(above.empty());
     EXPECT_EQ(above[0].target, order[0]);
     EXPECT_EQ(above[0].face, 5);
-    EXPECT_FLOAT_EQ(editor.pick(vec3f(200, 0, 0.5f), vec3f(1, 0, 0))[0].distance, 0);
+    const std::vector<PickHit> inside = editor.pick(vec3f(200, 0, 0.5f), vec3f(1, 0, 0));
+    ASSERT_FALSE(inside.empty());
+    EXPECT_EQ(inside[0].target, order[0]);
+    EXPECT_FLOAT_EQ(inside[0].distance, level.room().staticColliders[near].aabb.max.x - 200);
+    EXPECT_EQ(inside[0].face, 1);
 
     editor.selection.clear();
     for (int round = 0; round < 5; ++round) {
