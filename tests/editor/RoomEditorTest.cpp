@@ -79,14 +79,14 @@ TEST(RoomEditor, UndoAllGivesTheRoomBackAndRedoAllTheEditedRoom) {
 
     while (editor.undo()) {
     }
-    EXPECT_EQ(level.text(), original);
+    EXPECT_EQ(firstDifference(level.text(), original), "");
     EXPECT_TRUE(room.mesh.points == originalMesh.points);
     EXPECT_EQ(room.mesh.indices, originalMesh.indices);
     EXPECT_EQ(editor.redoCount(), 11u);
 
     while (editor.redo()) {
     }
-    EXPECT_EQ(level.text(), edited);
+    EXPECT_EQ(firstDifference(level.text(), edited), "");
     expectWholeRebuild(room);
 }
 
@@ -192,7 +192,7 @@ TEST(RoomEditor, DeletingADoorKeepsTheTreesOfOtherRoomsOnTheirDoor) {
     EXPECT_NE(treeBefore.find("\"doorIndex\": 1"), std::string::npos);
     EXPECT_NE(treeAfter.find("\"doorIndex\": 0"), std::string::npos);
     ASSERT_TRUE(level.editor->undo());
-    EXPECT_EQ(level.text(room3), treeBefore);
+    EXPECT_EQ(firstDifference(level.text(room3), treeBefore), "");
 }
 
 // What the editor made and saved loads back as the same room, its collision mesh from the cache
@@ -229,7 +229,9 @@ TEST(RoomEditor, ASavedRoomLoadsBackAsTheSameRoom) {
     const std::string out = level.dir.path("reloaded.json");
     ASSERT_TRUE(loaded.toJson(out.c_str(), &textures, &displayables, again->roomsByName));
     std::ifstream in(out);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), edited);
+    EXPECT_EQ(firstDifference(
+                  std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), edited),
+              "");
 }
 
 // A piece's object and its boxes move, turn, duplicate and go together.
