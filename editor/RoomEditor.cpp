@@ -160,6 +160,7 @@ bool RoomEditor::follow(Room& room, std::string& message) {
 }
 
 void RoomEditor::applyState(Room& room, const RoomState& state) {
+    unsaved.insert(&room);
     restoreRoom(game, room, state);
     std::string ignored;
     follow(room, ignored);
@@ -176,6 +177,7 @@ bool RoomEditor::edit(Room& room, std::string& message, const std::function<bool
         return false;
     }
     message.clear();
+    unsaved.insert(&room);
     steps.resize(next);
     steps.push_back({&room, std::move(before), captureRoom(game, room), selectionBefore, selection});
     ++next;
@@ -255,15 +257,25 @@ std::vector<int> RoomEditor::pieceColliders(const Room& room, int objectIndex) c
 }
 
 bool RoomEditor::save(std::string& message) {
-    Room& target = room();
+    unsaved.insert(&room());
+    message.clear();
+    for (auto it = unsaved.begin(); it != unsaved.end();) {
+        if (!saveRoom(**it, message)) return false;
+        it = unsaved.erase(it);
+    }
+    return true;
+}
+
+bool RoomEditor::saveRoom(Room& target, std::string& message) {
     LevelReport report;
     report.out = nullptr;
-    const bool written =
-        target.toJson(target.path.c_str(), &textures, &displayables, game.roomsByName, &report);
-    if (!written || !report.empty()) {
+    if (!target.toJson(target.path.c_str(), &textures, &displayables, game.roomsByName, &report) ||
+        !report.empty()) {
+        // Writing goes on past what it cannot write (an object of no level displayable), so
+        // the file may be written and still miss something: that is a failed save too.
         message =
             report.empty() ? target.path + ": cannot be written" : LevelReport::format(report.problems[0]);
-        if (!written) return false;
+        return false;
     }
     // The cache the loader takes for these boxes: the mesh the builder keeps, which equals the
     // whole rebuild. A room whose mesh could not be built keeps no cache, as the loader does.
@@ -275,5 +287,5 @@ bool RoomEditor::save(std::string& message) {
             return false;
         }
     }
-    return written && report.empty();
+    return true;
 }

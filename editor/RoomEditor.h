@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ bool generatedColliderOf(const std::string& displayable, const vec3f& position, 
 
 // The room editor's model of edits on the game's current room. Each edit is seen at once (the
 // room's colliders, its collision mesh and the drawn meshes follow), is one undoable step, and
-// when refused leaves the room as it was and says why in one line.
+// when refused leaves the room as it was and says why in one line. It is made for the rooms as
+// loaded: a reload of the level needs a new editor.
 class RoomEditor {
 public:
     // Sizes of what the add edits make, and the shift of a duplicate from its original.
@@ -68,12 +70,15 @@ public:
     // To the selected waypoint's path, else a new path.
     bool addWaypoint(vec3f eye, vec3f target, vec3f up, std::string& message);
 
+    // Undo and redo act on the room the step was made in, which may not be the current one
+    // (the selection is then emptied).
     bool undo();
     bool redo();
     size_t undoCount() const { return next; }
     size_t redoCount() const { return steps.size() - next; }
 
-    // Writes the current room to its file and its collision mesh cache, both through AtomicFile.
+    // Writes the current room, and every other room changed since it was last saved (an arrival
+    // point edits the door's room), to its file and its collision mesh cache, through AtomicFile.
     bool save(std::string& message);
 
     // The boxes of a piece placed with the object: turned with it (90-degree steps about z) and
@@ -102,6 +107,7 @@ private:
     size_t next = 0;
     // The door placeArrival completes.
     Kelmar::Room* lastDoorRoom = nullptr;
+    std::set<Kelmar::Room*> unsaved;
     int lastDoor = -1;
 
     void prepareRoom(Kelmar::Room& room);
@@ -114,6 +120,7 @@ private:
     // records; false (nothing changed) with the builder's words when the mesh cannot follow.
     bool follow(Kelmar::Room& room, std::string& message);
     void applyState(Kelmar::Room& room, const RoomState& state);
+    bool saveRoom(Kelmar::Room& room, std::string& message);
 
     bool moveTarget(const EditTarget& target, int axis, float amount, std::string& message);
     bool removeTarget(Kelmar::Room& room, const EditTarget& target, std::string& message);

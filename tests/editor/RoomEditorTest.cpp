@@ -208,11 +208,18 @@ TEST(RoomEditor, ASavedRoomLoadsBackAsTheSameRoom) {
     ASSERT_TRUE(editor.resizeFace(0, 1, message));
     ASSERT_TRUE(editor.addBox(vec3f(20, 20, -15), message));
     ASSERT_TRUE(editor.addTrigger(vec3f(30, 20, -10), message));
-    ASSERT_TRUE(editor.addDoor(vec3f(10, 30, -10), message));
-    ASSERT_TRUE(editor.placeArrival(*level.game->roomsByName.at("room2.json"), vec3f(20, 20, -5), message));
     ASSERT_TRUE(editor.addWaypoint(vec3f(1, 2, 3), vec3f(4, 5, 6), vec3f(0, 0, 1), message));
     ASSERT_TRUE(editor.addObject(level.displayableIndex("wall"), vec3f(12, 14, -20), message));
+    ASSERT_TRUE(editor.addDoor(vec3f(10, 30, -10), message));
+    Kelmar::Room& room3 = level.room();
     const std::string edited = level.text();
+    // The arrival is placed standing in the destination, which is then the room saved: the
+    // door's room is saved with it.
+    Kelmar::Room& room2 = *level.game->roomsByName.at("room2.json");
+    level.game->currentRoom = &room2;
+    ASSERT_TRUE(editor.placeArrival(room2, vec3f(20, 20, -5), message));
+    const std::string withArrival = level.text(room3);
+    ASSERT_NE(withArrival, edited);
     ASSERT_TRUE(editor.save(message)) << message;
     EXPECT_TRUE(message.empty()) << message;
 
@@ -221,17 +228,18 @@ TEST(RoomEditor, ASavedRoomLoadsBackAsTheSameRoom) {
     again->levelPath = level.dir.path("level.json");
     Kelmar::Room& loaded = *again->roomsByName.at("room3.json");
     EXPECT_EQ(loaded.meshSource, Kelmar::MeshSource::cache);
-    EXPECT_TRUE(loaded.mesh.points == level.room().mesh.points);
-    EXPECT_EQ(loaded.staticColliderCount, level.room().staticColliderCount);
+    EXPECT_TRUE(loaded.mesh.points == room3.mesh.points);
+    EXPECT_EQ(loaded.staticColliderCount, room3.staticColliderCount);
     Kelmar::TexturesByPath textures;
     Kelmar::DisplayablesByName displayables;
     again->levelTables(again->levelPath.c_str(), textures, displayables);
     const std::string out = level.dir.path("reloaded.json");
     ASSERT_TRUE(loaded.toJson(out.c_str(), &textures, &displayables, again->roomsByName));
     std::ifstream in(out);
-    EXPECT_EQ(firstDifference(
-                  std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), edited),
-              "");
+    EXPECT_EQ(
+        firstDifference(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                        withArrival),
+        "");
 }
 
 // A piece's object and its boxes move, turn, duplicate and go together.
