@@ -53,21 +53,34 @@ public:
     // is already under the ray (cycling behind); false and an empty selection when none.
     bool select(vec3f origin, vec3f direction);
 
+    // Along axis 0..2 (x, y, z). A collectible moves with its object (its box is relative to
+    // it), a trigger by its position; an object a mechanism poses does not move.
     bool move(int axis, float amount, std::string& message);
     // Objects only, about their own position and a world axis. A piece's boxes stay axis-aligned,
     // so a piece with boxes turns only in steps of 90 degrees about z.
     bool turn(int axis, float degrees, std::string& message);
     // Boxes only: face 0..5 (-x, +x, -y, +y, -z, +z) outwards by amount (inwards when negative).
     bool resizeFace(int face, float amount, std::string& message);
+    // Copies shifted by duplicateOffset, appended to their tables and selected: without the
+    // original's id, a trigger or lever sharing its code tree, a waypoint after its original.
+    // Collectibles are not duplicated (their object would need an id).
     bool duplicate(std::string& message);
+    // A collectible goes with its object. Refused for an object a mechanism poses or a
+    // collectible shows, and for a door or toggleable box a code tree of any room acts on.
     bool remove(std::string& message);
+    // An object of the level's displayable (its index in the level file), with its piece's boxes.
     bool addObject(int displayableIndex, vec3f position, std::string& message);
+    // A listed box of newBoxSide, solid unless water.
     bool addBox(vec3f centre, std::string& message, bool water = false);
+    // A trigger at centre whose tree is one node that checks a key and does nothing, so it
+    // saves and loads as it is; it takes one of the room's code-tree nodes.
     bool addTrigger(vec3f centre, std::string& message);
+    // A closed door without a destination: placeArrival gives it one.
     bool addDoor(vec3f centre, std::string& message);
     // The door added last (in any room) leads to destination and arrives at position there.
     bool placeArrival(Kelmar::Room& destination, vec3f position, std::string& message);
-    // To the selected waypoint's path, else a new path.
+    // To the selected waypoint's path, else a new path of newPathDuration; the path's
+    // waypoints are then spread evenly over its time (as after a waypoint removed or duplicated).
     bool addWaypoint(vec3f eye, vec3f target, vec3f up, std::string& message);
 
     // Undo and redo act on the room the step was made in, which may not be the current one
