@@ -167,19 +167,35 @@ void RoomEditor::applyState(Room& room, const RoomState& state) {
 }
 
 bool RoomEditor::edit(Room& room, std::string& message, const std::function<bool(std::string&)>& change) {
-    // The builder starts from the boxes as they are before the change.
-    builderOf(room);
-    RoomState before = captureRoom(game, room);
+    std::vector<Room*> rooms = {&room};
+    for (const EditTarget& t : selection)
+        if (t.kind == EditKind::arrival && t.sub >= 0 && static_cast<unsigned>(t.sub) < Kelmar::maxRooms &&
+            std::find(rooms.begin(), rooms.end(), &game.rooms[t.sub]) == rooms.end())
+            rooms.push_back(&game.rooms[t.sub]);
+    std::vector<RoomState> before;
+    for (Room* r : rooms) {
+        // The builder starts from the boxes as they are before the change.
+        builderOf(*r);
+        before.push_back(captureRoom(game, *r));
+    }
     const std::vector<EditTarget> selectionBefore = selection;
-    if (!change(message) || !follow(room, message)) {
-        applyState(room, before);
+    bool made = change(message);
+    for (size_t i = 0; i < rooms.size() && made; ++i)
+        made = follow(*rooms[i], message);
+    if (!made) {
+        for (size_t i = rooms.size(); i-- > 0;)
+            applyState(*rooms[i], before[i]);
         selection = selectionBefore;
         return false;
     }
     message.clear();
-    unsaved.insert(&room);
+    std::vector<RoomState> after;
+    for (Room* r : rooms) {
+        unsaved.insert(r);
+        after.push_back(captureRoom(game, *r));
+    }
     steps.resize(next);
-    steps.push_back({&room, std::move(before), captureRoom(game, room), selectionBefore, selection});
+    steps.push_back({rooms, std::move(before), std::move(after), selectionBefore, selection});
     ++next;
     return true;
 }
@@ -187,21 +203,23 @@ bool RoomEditor::edit(Room& room, std::string& message, const std::function<bool
 bool RoomEditor::undo() {
     if (next == 0) return false;
     const Step& step = steps[--next];
-    applyState(*step.room, step.before);
-    selection = step.room == game.currentRoom ? step.selectionBefore : std::vector<EditTarget>();
+    for (size_t i = step.rooms.size(); i-- > 0;)
+        applyState(*step.rooms[i], step.before[i]);
+    selection = step.rooms[0] == game.currentRoom ? step.selectionBefore : std::vector<EditTarget>();
     return true;
 }
 
 bool RoomEditor::redo() {
     if (next == steps.size()) return false;
     const Step& step = steps[next++];
-    applyState(*step.room, step.after);
-    selection = step.room == game.currentRoom ? step.selectionAfter : std::vector<EditTarget>();
+    for (size_t i = 0; i < step.rooms.size(); ++i)
+        applyState(*step.rooms[i], step.after[i]);
+    selection = step.rooms[0] == game.currentRoom ? step.selectionAfter : std::vector<EditTarget>();
     return true;
 }
 
 std::vector<PickHit> RoomEditor::pick(vec3f origin, vec3f direction) const {
-    return pickInRoom(room(), origin, direction);
+    return pickInRoom(game, room(), origin, direction);
 }
 
 bool RoomEditor::select(vec3f origin, vec3f direction) {

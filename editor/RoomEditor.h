@@ -104,10 +104,12 @@ public:
     std::string displayableName(const Kelmar::KelmarDisplayable& object) const;
 
 private:
+    // One undoable step: the rooms it changed (the current one first; an arrival point changes
+    // its door's room) and their states before and after.
     struct Step {
-        Kelmar::Room* room;
-        RoomState before;
-        RoomState after;
+        std::vector<Kelmar::Room*> rooms;
+        std::vector<RoomState> before;
+        std::vector<RoomState> after;
         std::vector<EditTarget> selectionBefore;
         std::vector<EditTarget> selectionAfter;
     };
