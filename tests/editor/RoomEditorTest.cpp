@@ -278,3 +278,16 @@ TEST(RoomEditor, APieceAndItsBoxesAreEditedAsOne) {
     EXPECT_TRUE(box(listed).min == vec3f(13, 21, -20));
     expectWholeRebuild(room);
 }
+
+// A save that cannot be written names the file in one line, and the room stays to be saved.
+TEST(RoomEditor, ASaveThatCannotBeWrittenSaysWhichFile) {
+    EditedLevel level("room3.json");
+    const std::string path = level.room().path;
+    level.room().path = level.dir.path("gone/room3.json");
+    std::string message;
+    EXPECT_FALSE(level.editor->save(message));
+    EXPECT_NE(message.find(level.room().path), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos);
+    level.room().path = path;
+    EXPECT_TRUE(level.editor->save(message)) << message;
+}
