@@ -12,6 +12,9 @@ enum class EditKind {
     lever,       // levers[index], its interaction box
     collectible, // collectibles[index], its trigger box (and the object it shows)
     waypoint,    // cameraPaths[index].waypoints[sub]
+    // The arrival point in this room of a door of another: game.rooms[sub].doors[index]'s
+    // playerPosition, which is in this room's frame.
+    arrival,
 };
 
 struct EditTarget {
@@ -24,5 +27,5 @@ struct EditTarget {
 
 // Which of the kinds is an axis-aligned box that grows and shrinks face by face.
 inline bool isBoxKind(EditKind kind) {
-    return kind != EditKind::object && kind != EditKind::waypoint;
+    return kind != EditKind::object && kind != EditKind::waypoint && kind != EditKind::arrival;
 }

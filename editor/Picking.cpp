@@ -51,7 +51,7 @@ AABB objectLocalBounds(const Kelmar::KelmarDisplayable& object) {
                 vec3f(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)));
 }
 
-std::vector<PickHit> pickInRoom(const Kelmar::Room& room, vec3f origin, vec3f direction) {
+std::vector<PickHit> pickInRoom(const Kelmar& game, const Kelmar::Room& room, vec3f origin, vec3f direction) {
     std::vector<PickHit> hits;
     float distance = 0;
     int face = -1;
@@ -93,6 +93,12 @@ std::vector<PickHit> pickInRoom(const Kelmar::Room& room, vec3f origin, vec3f di
             const vec3f eye = room.cameraPaths[p].waypoints[w].eye;
             test(AABB(eye - r, eye + r), EditKind::waypoint, static_cast<int>(p), static_cast<int>(w));
         }
+    for (unsigned s = 0; s < Kelmar::maxRooms; ++s)
+        for (uint32_t d = 0; d < game.rooms[s].doorCount; ++d)
+            if (game.rooms[s].doors[d].room == &room) {
+                const vec3f at = game.rooms[s].doors[d].playerPosition;
+                test(AABB(at - r, at + r), EditKind::arrival, static_cast<int>(d), static_cast<int>(s));
+            }
     std::stable_sort(hits.begin(), hits.end(),
                      [](const PickHit& a, const PickHit& b) { return a.distance < b.distance; });
     return hits;

@@ -14,7 +14,7 @@ struct PickHit {
     int face = -1;
 };
 
-// Half the side of the small cube a waypoint's eye is picked by.
+// Half the side of the small cube a waypoint's eye or an arrival point is picked by.
 constexpr float waypointPickRadius = 0.5f;
 
 // Where the ray enters box, or false when it misses it or the box lies behind. A ray starting
@@ -27,6 +27,7 @@ bool rayHitsBox(const vec3f& origin, const vec3f& direction, const AABB& box, fl
 AABB objectLocalBounds(const Kelmar::KelmarDisplayable& object);
 
 // Everything of the room the ray meets, nearest first: objects by their mesh's bounds in their
-// placed frame, boxes by their box, waypoints by a small cube round the eye. Equal distances
-// keep the order of the kinds above, then table order.
-std::vector<PickHit> pickInRoom(const Kelmar::Room& room, vec3f origin, vec3f direction);
+// placed frame, boxes by their box, waypoints and the arrival points of the game's doors that
+// lead here by a small cube round the point. Equal distances keep the order of the kinds
+// above, then table order.
+std::vector<PickHit> pickInRoom(const Kelmar& game, const Kelmar::Room& room, vec3f origin, vec3f direction);

@@ -160,24 +160,42 @@ bool RoomEditor::follow(Room& room, std::string& message) {
 }
 
 void RoomEditor::applyState(Room& room, const RoomState& state) {
+    unsaved.insert(&room);
     restoreRoom(game, room, state);
     std::string ignored;
     follow(room, ignored);
 }
 
 bool RoomEditor::edit(Room& room, std::string& message, const std::function<bool(std::string&)>& change) {
-    // The builder starts from the boxes as they are before the change.
-    builderOf(room);
-    RoomState before = captureRoom(game, room);
+    std::vector<Room*> rooms = {&room};
+    for (const EditTarget& t : selection)
+        if (t.kind == EditKind::arrival && t.sub >= 0 && static_cast<unsigned>(t.sub) < Kelmar::maxRooms &&
+            std::find(rooms.begin(), rooms.end(), &game.rooms[t.sub]) == rooms.end())
+            rooms.push_back(&game.rooms[t.sub]);
+    std::vector<RoomState> before;
+    for (Room* r : rooms) {
+        // The builder starts from the boxes as they are before the change.
+        builderOf(*r);
+        before.push_back(captureRoom(game, *r));
+    }
     const std::vector<EditTarget> selectionBefore = selection;
-    if (!change(message) || !follow(room, message)) {
-        applyState(room, before);
+    bool made = change(message);
+    for (size_t i = 0; i < rooms.size() && made; ++i)
+        made = follow(*rooms[i], message);
+    if (!made) {
+        for (size_t i = rooms.size(); i-- > 0;)
+            applyState(*rooms[i], before[i]);
         selection = selectionBefore;
         return false;
     }
     message.clear();
+    std::vector<RoomState> after;
+    for (Room* r : rooms) {
+        unsaved.insert(r);
+        after.push_back(captureRoom(game, *r));
+    }
     steps.resize(next);
-    steps.push_back({&room, std::move(before), captureRoom(game, room), selectionBefore, selection});
+    steps.push_back({rooms, std::move(before), std::move(after), selectionBefore, selection});
     ++next;
     return true;
 }
@@ -185,21 +203,23 @@ bool RoomEditor::edit(Room& room, std::string& message, const std::function<bool
 bool RoomEditor::undo() {
     if (next == 0) return false;
     const Step& step = steps[--next];
-    applyState(*step.room, step.before);
-    selection = step.room == game.currentRoom ? step.selectionBefore : std::vector<EditTarget>();
+    for (size_t i = step.rooms.size(); i-- > 0;)
+        applyState(*step.rooms[i], step.before[i]);
+    selection = step.rooms[0] == game.currentRoom ? step.selectionBefore : std::vector<EditTarget>();
     return true;
 }
 
 bool RoomEditor::redo() {
     if (next == steps.size()) return false;
     const Step& step = steps[next++];
-    applyState(*step.room, step.after);
-    selection = step.room == game.currentRoom ? step.selectionAfter : std::vector<EditTarget>();
+    for (size_t i = 0; i < step.rooms.size(); ++i)
+        applyState(*step.rooms[i], step.after[i]);
+    selection = step.rooms[0] == game.currentRoom ? step.selectionAfter : std::vector<EditTarget>();
     return true;
 }
 
 std::vector<PickHit> RoomEditor::pick(vec3f origin, vec3f direction) const {
-    return pickInRoom(room(), origin, direction);
+    return pickInRoom(game, room(), origin, direction);
 }
 
 bool RoomEditor::select(vec3f origin, vec3f direction) {
@@ -255,15 +275,25 @@ std::vector<int> RoomEditor::pieceColliders(const Room& room, int objectIndex) c
 }
 
 bool RoomEditor::save(std::string& message) {
-    Room& target = room();
+    unsaved.insert(&room());
+    message.clear();
+    for (auto it = unsaved.begin(); it != unsaved.end();) {
+        if (!saveRoom(**it, message)) return false;
+        it = unsaved.erase(it);
+    }
+    return true;
+}
+
+bool RoomEditor::saveRoom(Room& target, std::string& message) {
     LevelReport report;
     report.out = nullptr;
-    const bool written =
-        target.toJson(target.path.c_str(), &textures, &displayables, game.roomsByName, &report);
-    if (!written || !report.empty()) {
+    if (!target.toJson(target.path.c_str(), &textures, &displayables, game.roomsByName, &report) ||
+        !report.empty()) {
+        // Writing goes on past what it cannot write (an object of no level displayable), so
+        // the file may be written and still miss something: that is a failed save too.
         message =
             report.empty() ? target.path + ": cannot be written" : LevelReport::format(report.problems[0]);
-        if (!written) return false;
+        return false;
     }
     // The cache the loader takes for these boxes: the mesh the builder keeps, which equals the
     // whole rebuild. A room whose mesh could not be built keeps no cache, as the loader does.
@@ -275,5 +305,5 @@ bool RoomEditor::save(std::string& message) {
             return false;
         }
     }
-    return written && report.empty();
+    return true;
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ bool generatedColliderOf(const std::string& displayable, const vec3f& position, 
 
 // The room editor's model of edits on the game's current room. Each edit is seen at once (the
 // room's colliders, its collision mesh and the drawn meshes follow), is one undoable step, and
-// when refused leaves the room as it was and says why in one line.
+// when refused leaves the room as it was and says why in one line. It is made for the rooms as
+// loaded: a reload of the level needs a new editor.
 class RoomEditor {
 public:
     // Sizes of what the add edits make, and the shift of a duplicate from its original.
@@ -51,29 +53,45 @@ public:
     // is already under the ray (cycling behind); false and an empty selection when none.
     bool select(vec3f origin, vec3f direction);
 
+    // Along axis 0..2 (x, y, z). A collectible moves with its object (its box is relative to
+    // it), a trigger by its position; an object a mechanism poses does not move.
     bool move(int axis, float amount, std::string& message);
     // Objects only, about their own position and a world axis. A piece's boxes stay axis-aligned,
     // so a piece with boxes turns only in steps of 90 degrees about z.
     bool turn(int axis, float degrees, std::string& message);
     // Boxes only: face 0..5 (-x, +x, -y, +y, -z, +z) outwards by amount (inwards when negative).
     bool resizeFace(int face, float amount, std::string& message);
+    // Copies shifted by duplicateOffset, appended to their tables and selected: without the
+    // original's id, a trigger or lever sharing its code tree, a waypoint after its original.
+    // Collectibles are not duplicated (their object would need an id).
     bool duplicate(std::string& message);
+    // A collectible goes with its object. Refused for an object a mechanism poses or a
+    // collectible shows, and for a door or toggleable box a code tree of any room acts on.
     bool remove(std::string& message);
+    // An object of the level's displayable (its index in the level file), with its piece's boxes.
     bool addObject(int displayableIndex, vec3f position, std::string& message);
+    // A listed box of newBoxSide, solid unless water.
     bool addBox(vec3f centre, std::string& message, bool water = false);
+    // A trigger at centre whose tree is one node that checks a key and does nothing, so it
+    // saves and loads as it is; it takes one of the room's code-tree nodes.
     bool addTrigger(vec3f centre, std::string& message);
+    // A closed door without a destination: placeArrival gives it one.
     bool addDoor(vec3f centre, std::string& message);
     // The door added last (in any room) leads to destination and arrives at position there.
     bool placeArrival(Kelmar::Room& destination, vec3f position, std::string& message);
-    // To the selected waypoint's path, else a new path.
+    // To the selected waypoint's path, else a new path of newPathDuration; the path's
+    // waypoints are then spread evenly over its time (as after a waypoint removed or duplicated).
     bool addWaypoint(vec3f eye, vec3f target, vec3f up, std::string& message);
 
+    // Undo and redo act on the room the step was made in, which may not be the current one
+    // (the selection is then emptied).
     bool undo();
     bool redo();
     size_t undoCount() const { return next; }
     size_t redoCount() const { return steps.size() - next; }
 
-    // Writes the current room to its file and its collision mesh cache, both through AtomicFile.
+    // Writes the current room, and every other room changed since it was last saved (an arrival
+    // point edits the door's room), to its file and its collision mesh cache, through AtomicFile.
     bool save(std::string& message);
 
     // The boxes of a piece placed with the object: turned with it (90-degree steps about z) and
@@ -86,10 +104,12 @@ public:
     std::string displayableName(const Kelmar::KelmarDisplayable& object) const;
 
 private:
+    // One undoable step: the rooms it changed (the current one first; an arrival point changes
+    // its door's room) and their states before and after.
     struct Step {
-        Kelmar::Room* room;
-        RoomState before;
-        RoomState after;
+        std::vector<Kelmar::Room*> rooms;
+        std::vector<RoomState> before;
+        std::vector<RoomState> after;
         std::vector<EditTarget> selectionBefore;
         std::vector<EditTarget> selectionAfter;
     };
@@ -102,6 +122,7 @@ private:
     size_t next = 0;
     // The door placeArrival completes.
     Kelmar::Room* lastDoorRoom = nullptr;
+    std::set<Kelmar::Room*> unsaved;
     int lastDoor = -1;
 
     void prepareRoom(Kelmar::Room& room);
@@ -114,6 +135,7 @@ private:
     // records; false (nothing changed) with the builder's words when the mesh cannot follow.
     bool follow(Kelmar::Room& room, std::string& message);
     void applyState(Kelmar::Room& room, const RoomState& state);
+    bool saveRoom(Kelmar::Room& room, std::string& message);
 
     bool moveTarget(const EditTarget& target, int axis, float amount, std::string& message);
     bool removeTarget(Kelmar::Room& room, const EditTarget& target, std::string& message);

@@ -143,7 +143,7 @@ bool RoomEditor::roomForColliders(const Room& room, unsigned more, std::string& 
 }
 
 // Whether the target names a record the room has.
-static bool exists(const Room& room, const EditTarget& t) {
+static bool exists(const Kelmar& game, const Room& room, const EditTarget& t) {
     const auto i = static_cast<uint32_t>(t.index);
     if (t.index < 0) return false;
     switch (t.kind) {
@@ -164,6 +164,9 @@ static bool exists(const Room& room, const EditTarget& t) {
     case EditKind::waypoint:
         return i < room.cameraPaths.size() && t.sub >= 0 &&
                static_cast<size_t>(t.sub) < room.cameraPaths[i].waypoints.size();
+    case EditKind::arrival:
+        return t.sub >= 0 && static_cast<unsigned>(t.sub) < Kelmar::maxRooms &&
+               i < game.rooms[t.sub].doorCount && game.rooms[t.sub].doors[i].room == &room;
     }
     return false;
 }
@@ -186,14 +189,14 @@ static AABB& boxOf(Room& room, const EditTarget& t) {
     }
 }
 
-static bool selectionExists(const Room& room, const std::vector<EditTarget>& selection,
+static bool selectionExists(const Kelmar& game, const Room& room, const std::vector<EditTarget>& selection,
                             std::string& message) {
     if (selection.empty()) {
         message = "nothing is selected";
         return false;
     }
     for (const EditTarget& t : selection)
-        if (!exists(room, t)) {
+        if (!exists(game, room, t)) {
             message = "the selection names something this room does not hold; select again";
             return false;
         }
@@ -241,6 +244,11 @@ bool RoomEditor::moveTarget(const EditTarget& t, int axis, float amount, std::st
         w.target = w.target + shift;
         return true;
     }
+    case EditKind::arrival: {
+        vec3f& at = game.rooms[t.sub].doors[t.index].playerPosition;
+        at = at + shift;
+        return true;
+    }
     default:
         break;
     }
@@ -255,7 +263,7 @@ bool RoomEditor::move(int axis, float amount, std::string& message) {
         return false;
     }
     return edit(room(), message, [&](std::string& why) {
-        if (!selectionExists(room(), selection, why)) return false;
+        if (!selectionExists(game, room(), selection, why)) return false;
         for (const EditTarget& t : selection)
             if (!moveTarget(t, axis, amount, why)) return false;
         return true;
@@ -269,7 +277,7 @@ bool RoomEditor::turn(int axis, float degrees, std::string& message) {
     }
     return edit(room(), message, [&](std::string& why) {
         Room& r = room();
-        if (!selectionExists(r, selection, why)) return false;
+        if (!selectionExists(game, r, selection, why)) return false;
         for (const EditTarget& t : selection) {
             if (t.kind != EditKind::object) {
                 why = "only objects turn; boxes stay aligned with the axes (grow or shrink a face instead)";
@@ -307,11 +315,11 @@ bool RoomEditor::resizeFace(int face, float amount, std::string& message) {
     }
     return edit(room(), message, [&](std::string& why) {
         Room& r = room();
-        if (!selectionExists(r, selection, why)) return false;
+        if (!selectionExists(game, r, selection, why)) return false;
         const int axis = face / 2;
         for (const EditTarget& t : selection) {
             if (!isBoxKind(t.kind)) {
-                why = "only boxes grow and shrink; an object or a waypoint is selected";
+                why = "only boxes grow and shrink; an object, a waypoint or an arrival point is selected";
                 return false;
             }
             AABB& box = boxOf(r, t);
@@ -408,6 +416,9 @@ bool RoomEditor::duplicateTarget(const EditTarget& t, std::vector<EditTarget>& m
     case EditKind::collectible:
         message = "a collectible is not duplicated: its object would need an id of its own; add one instead";
         return false;
+    case EditKind::arrival:
+        message = "an arrival point belongs to its door; duplicate the door";
+        return false;
     case EditKind::waypoint: {
         Kelmar::CameraPath& path = r.cameraPaths[index];
         Kelmar::CameraWaypoint copy = path.waypoints[t.sub];
@@ -424,7 +435,7 @@ bool RoomEditor::duplicateTarget(const EditTarget& t, std::vector<EditTarget>& m
 
 bool RoomEditor::duplicate(std::string& message) {
     return edit(room(), message, [&](std::string& why) {
-        if (!selectionExists(room(), selection, why)) return false;
+        if (!selectionExists(game, room(), selection, why)) return false;
         std::vector<EditTarget> made;
         for (const EditTarget& t : selection)
             if (!duplicateTarget(t, made, why)) return false;
@@ -456,7 +467,7 @@ bool RoomEditor::removeObject(Room& r, int index, std::string& message) {
 bool RoomEditor::remove(std::string& message) {
     return edit(room(), message, [&](std::string& why) {
         Room& r = room();
-        if (!selectionExists(r, selection, why)) return false;
+        if (!selectionExists(game, r, selection, why)) return false;
         std::set<int> objects, boxes, toggleables, triggers, doors, levers, collectibles;
         std::set<std::pair<int, int>> waypoints;
         auto takeObject = [&](int i) {
@@ -492,6 +503,9 @@ bool RoomEditor::remove(std::string& message) {
             case EditKind::waypoint:
                 waypoints.insert({t.index, t.sub});
                 break;
+            case EditKind::arrival:
+                why = "an arrival point belongs to its door; delete the door in its room";
+                return false;
             }
         }
         for (uint32_t k = 0; k < r.collectibleCount; ++k)
@@ -660,7 +674,7 @@ bool RoomEditor::addWaypoint(vec3f eye, vec3f target, vec3f up, std::string& mes
     return edit(room(), message, [&](std::string& why) {
         Room& r = room();
         int path = -1;
-        if (selection.size() == 1 && selection[0].kind == EditKind::waypoint && exists(r, selection[0]))
+        if (selection.size() == 1 && selection[0].kind == EditKind::waypoint && exists(game, r, selection[0]))
             path = selection[0].index;
         if (path < 0) {
             if (r.cameraPaths.size() >= maxCameraPaths) {

@@ -3,11 +3,24 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "Diagnostics.h"
 #include "LevelFixture.h"
 #include "RoomEditor.h"
+
+// "" when the texts are equal, else the first line where they differ: the room texts are long.
+inline std::string firstDifference(const std::string& a, const std::string& b) {
+    if (a == b) return "";
+    std::istringstream x(a), y(b);
+    std::string p, q;
+    for (int line = 1;; ++line) {
+        const bool more = static_cast<bool>(std::getline(x, p)),
+                   moreToo = static_cast<bool>(std::getline(y, q));
+        if (p != q || more != moreToo) return "line " + std::to_string(line) + ": " + p + " | " + q;
+    }
+}
 
 // A temporary copy of the shipped level, loaded on the headless backend, with an editor on one
 // of its rooms.

@@ -1,5 +1,6 @@
 #include "EditedLevel.h"
 
+#include <algorithm>
 #include <cmath>
 
 // Far outside the shipped room, so only what the test adds lies on the rays.
@@ -69,4 +70,37 @@ TEST(RoomEditorPicking, ObjectsArePickedByTheirTurnedBounds) {
     EXPECT_EQ(hits[0].target, (EditTarget{EditKind::object, arch}));
     EXPECT_NEAR(hits[0].distance, 100 - local.max.x, 1e-3);
     EXPECT_EQ(hits[0].face, 1); // the local +x face
+}
+
+// A door of another room arrives here: its arrival point is picked in this room's frame and
+// moved as a step of the door's room.
+TEST(RoomEditorPicking, AnArrivalPointIsPickedWhereItArrivesAndEditedInItsDoorsRoom) {
+    EditedLevel level("room3.json");
+    RoomEditor& editor = *level.editor;
+    Kelmar::Room& room2 = *level.game->roomsByName.at("room2.json");
+    const int slot = static_cast<int>(&room2 - level.game->rooms);
+    int door = -1;
+    for (uint32_t d = 0; d < room2.doorCount; ++d)
+        if (room2.doors[d].room == &level.room()) door = static_cast<int>(d);
+    ASSERT_GE(door, 0);
+    const vec3f at = room2.doors[door].playerPosition;
+    const EditTarget arrival{EditKind::arrival, door, slot};
+
+    const std::vector<PickHit> hits = editor.pick(at + vec3f(0, 0, 50), vec3f(0, 0, -1));
+    const auto hit =
+        std::find_if(hits.begin(), hits.end(), [&](const PickHit& h) { return h.target == arrival; });
+    ASSERT_NE(hit, hits.end());
+    EXPECT_FLOAT_EQ(hit->distance, 50 - waypointPickRadius);
+
+    const std::string before = level.text(room2);
+    std::string message;
+    editor.selection = {arrival, {EditKind::box, 3}};
+    ASSERT_TRUE(editor.move(0, 2, message)) << message;
+    EXPECT_TRUE(room2.doors[door].playerPosition == at + vec3f(2, 0, 0));
+    EXPECT_FALSE(editor.remove(message));
+    EXPECT_NE(message.find("belongs to its door"), std::string::npos) << message;
+    ASSERT_TRUE(editor.undo());
+    EXPECT_EQ(firstDifference(level.text(room2), before), "");
+    ASSERT_TRUE(editor.redo());
+    EXPECT_TRUE(room2.doors[door].playerPosition == at + vec3f(2, 0, 0));
 }

@@ -137,9 +137,46 @@ TEST(RoomEditor, RefusedEditsSayWhyAndChangeNothing) {
         EXPECT_FALSE(r.edit(editor, message));
         EXPECT_NE(message.find(r.words), std::string::npos) << message;
         EXPECT_EQ(message.find('\n'), std::string::npos);
-        EXPECT_EQ(level.text(), text);
+        EXPECT_EQ(firstDifference(level.text(), text), "");
         EXPECT_TRUE(level.room().mesh.points == mesh);
         EXPECT_EQ(editor.undoCount(), steps);
         EXPECT_EQ(editor.selection, r.selection);
     }
+}
+
+// Bars that cross cut each other's faces into many triangles: five along x and four along y
+// bring the room's mesh near what 16-bit indices address, and a fifth bar along y passes it.
+TEST(RoomEditor, AnEditPastTheMeshIndexLimitIsRefusedInTheBuildersWords) {
+    EditedLevel level("room3.json");
+    RoomEditor& editor = *level.editor;
+    Kelmar::Room& room = level.room();
+    for (int i = 0; i < 5; ++i) {
+        const float y = 1 + 1.2f * static_cast<float>(i);
+        room.staticColliders[room.listedColliderCount++] = {AABB(vec3f(0, y, -10), vec3f(60, y + 0.5f, -9)),
+                                                            false};
+    }
+    for (int i = 0; i < 4; ++i) {
+        const float x = 1 + 1.2f * static_cast<float>(i);
+        room.staticColliders[room.listedColliderCount++] = {
+            AABB(vec3f(x, 0, -10.5f), vec3f(x + 0.5f, 60, -9.5f)), false};
+    }
+    room.staticColliderCount = room.listedColliderCount;
+    std::string message;
+    ASSERT_TRUE(editor.addBox(vec3f(6.05f, 31, -10), message)) << message;
+    // Grown towards the bars along x: up to the last one it stays within the limit.
+    ASSERT_TRUE(editor.resizeFace(2, 12, message)) << message;
+    ASSERT_TRUE(editor.resizeFace(2, 12, message)) << message;
+    ASSERT_GT(room.mesh.getVertexCount(), 40000u);
+    const std::string text = level.text();
+    const std::vector<vec3f> mesh = room.mesh.points;
+    const size_t steps = editor.undoCount();
+
+    EXPECT_FALSE(editor.resizeFace(2, 12, message));
+    EXPECT_EQ(message, meshEditMessage(MeshEdit::tooManyVertices));
+    EXPECT_EQ(firstDifference(level.text(), text), "");
+    EXPECT_TRUE(room.mesh.points == mesh);
+    EXPECT_EQ(editor.undoCount(), steps);
+    // The builder kept the boxes of before: the next edit is made from them.
+    ASSERT_TRUE(editor.resizeFace(2, -1, message)) << message;
+    EXPECT_GT(room.mesh.getVertexCount(), 40000u);
 }

@@ -79,14 +79,14 @@ TEST(RoomEditor, UndoAllGivesTheRoomBackAndRedoAllTheEditedRoom) {
 
     while (editor.undo()) {
     }
-    EXPECT_EQ(level.text(), original);
+    EXPECT_EQ(firstDifference(level.text(), original), "");
     EXPECT_TRUE(room.mesh.points == originalMesh.points);
     EXPECT_EQ(room.mesh.indices, originalMesh.indices);
     EXPECT_EQ(editor.redoCount(), 11u);
 
     while (editor.redo()) {
     }
-    EXPECT_EQ(level.text(), edited);
+    EXPECT_EQ(firstDifference(level.text(), edited), "");
     expectWholeRebuild(room);
 }
 
@@ -192,7 +192,7 @@ TEST(RoomEditor, DeletingADoorKeepsTheTreesOfOtherRoomsOnTheirDoor) {
     EXPECT_NE(treeBefore.find("\"doorIndex\": 1"), std::string::npos);
     EXPECT_NE(treeAfter.find("\"doorIndex\": 0"), std::string::npos);
     ASSERT_TRUE(level.editor->undo());
-    EXPECT_EQ(level.text(room3), treeBefore);
+    EXPECT_EQ(firstDifference(level.text(room3), treeBefore), "");
 }
 
 // What the editor made and saved loads back as the same room, its collision mesh from the cache
@@ -208,11 +208,18 @@ TEST(RoomEditor, ASavedRoomLoadsBackAsTheSameRoom) {
     ASSERT_TRUE(editor.resizeFace(0, 1, message));
     ASSERT_TRUE(editor.addBox(vec3f(20, 20, -15), message));
     ASSERT_TRUE(editor.addTrigger(vec3f(30, 20, -10), message));
-    ASSERT_TRUE(editor.addDoor(vec3f(10, 30, -10), message));
-    ASSERT_TRUE(editor.placeArrival(*level.game->roomsByName.at("room2.json"), vec3f(20, 20, -5), message));
     ASSERT_TRUE(editor.addWaypoint(vec3f(1, 2, 3), vec3f(4, 5, 6), vec3f(0, 0, 1), message));
     ASSERT_TRUE(editor.addObject(level.displayableIndex("wall"), vec3f(12, 14, -20), message));
+    ASSERT_TRUE(editor.addDoor(vec3f(10, 30, -10), message));
+    Kelmar::Room& room3 = level.room();
     const std::string edited = level.text();
+    // The arrival is placed standing in the destination, which is then the room saved: the
+    // door's room is saved with it.
+    Kelmar::Room& room2 = *level.game->roomsByName.at("room2.json");
+    level.game->currentRoom = &room2;
+    ASSERT_TRUE(editor.placeArrival(room2, vec3f(20, 20, -5), message));
+    const std::string withArrival = level.text(room3);
+    ASSERT_NE(withArrival, edited);
     ASSERT_TRUE(editor.save(message)) << message;
     EXPECT_TRUE(message.empty()) << message;
 
@@ -221,15 +228,18 @@ TEST(RoomEditor, ASavedRoomLoadsBackAsTheSameRoom) {
     again->levelPath = level.dir.path("level.json");
     Kelmar::Room& loaded = *again->roomsByName.at("room3.json");
     EXPECT_EQ(loaded.meshSource, Kelmar::MeshSource::cache);
-    EXPECT_TRUE(loaded.mesh.points == level.room().mesh.points);
-    EXPECT_EQ(loaded.staticColliderCount, level.room().staticColliderCount);
+    EXPECT_TRUE(loaded.mesh.points == room3.mesh.points);
+    EXPECT_EQ(loaded.staticColliderCount, room3.staticColliderCount);
     Kelmar::TexturesByPath textures;
     Kelmar::DisplayablesByName displayables;
     again->levelTables(again->levelPath.c_str(), textures, displayables);
     const std::string out = level.dir.path("reloaded.json");
     ASSERT_TRUE(loaded.toJson(out.c_str(), &textures, &displayables, again->roomsByName));
     std::ifstream in(out);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), edited);
+    EXPECT_EQ(
+        firstDifference(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                        withArrival),
+        "");
 }
 
 // A piece's object and its boxes move, turn, duplicate and go together.
@@ -267,4 +277,17 @@ TEST(RoomEditor, APieceAndItsBoxesAreEditedAsOne) {
     EXPECT_EQ(room.listedColliderCount, listed + 1);
     EXPECT_TRUE(box(listed).min == vec3f(13, 21, -20));
     expectWholeRebuild(room);
+}
+
+// A save that cannot be written names the file in one line, and the room stays to be saved.
+TEST(RoomEditor, ASaveThatCannotBeWrittenSaysWhichFile) {
+    EditedLevel level("room3.json");
+    const std::string path = level.room().path;
+    level.room().path = level.dir.path("gone/room3.json");
+    std::string message;
+    EXPECT_FALSE(level.editor->save(message));
+    EXPECT_NE(message.find(level.room().path), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos);
+    level.room().path = path;
+    EXPECT_TRUE(level.editor->save(message)) << message;
 }
