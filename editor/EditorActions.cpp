@@ -79,6 +79,8 @@ bool targetExists(const Kelmar::Room& r, const EditTarget& t) {
         return i < r.collectibleCount;
     case EditKind::waypoint:
         return i < r.cameraPaths.size() && static_cast<size_t>(t.sub) < r.cameraPaths[i].waypoints.size();
+    case EditKind::arrival: // never named by the check, which names the door
+        return false;
     }
     return false;
 }
@@ -92,10 +94,7 @@ void EditorApp::ensureEditor() {
     displayableNames.clear();
     game.levelTables(game.levelPath.c_str(), textures, displayableNames);
     pieces = readPieceTable(pieceTablePath(game.levelPath), pieceReport);
-    editor->pieceBoxes = [this](const std::string& displayable) {
-        const Piece* piece = findPiece(pieces, displayable);
-        return piece != nullptr ? piece->boxes : std::vector<AABB>{};
-    };
+    editor->pieces = &pieces;
 }
 
 void EditorApp::runCheck() {
@@ -109,6 +108,10 @@ std::string EditorApp::selectionText() const {
     std::string text;
     for (const EditTarget& t : editor->selection) {
         if (!text.empty()) text += ", ";
+        if (t.kind == EditKind::arrival) {
+            text += "arrival of " + game.rooms[t.sub].path + " doors[" + std::to_string(t.index) + "]";
+            continue;
+        }
         text += std::string(kindName(t.kind)) + "[" + std::to_string(t.index) + "]";
         if (t.kind == EditKind::waypoint) text += ".waypoints[" + std::to_string(t.sub) + "]";
         if (t.kind == EditKind::object)
@@ -333,7 +336,7 @@ void EditorApp::selectionOutlines() {
             addBoxOutline(r.toggleableColliders[t.index].aabb, kind, segments);
             break;
         case EditKind::trigger:
-            addBoxOutline(r.triggers[t.index].aabb, kind, segments);
+            addBoxOutline(placedBox(r.triggers[t.index].aabb, r.triggers[t.index].position), kind, segments);
             break;
         case EditKind::door:
             addBoxOutline(r.doors[t.index].roomChangeAABB, kind, segments);
@@ -342,7 +345,12 @@ void EditorApp::selectionOutlines() {
             addBoxOutline(r.levers[t.index].interactionAABB, kind, segments);
             break;
         case EditKind::collectible:
-            addBoxOutline(r.collectibles[t.index].trigger.aabb, kind, segments);
+            if (const Kelmar::KelmarDisplayable* shown = r.collectibles[t.index].displayable)
+                addBoxOutline(placedBox(r.collectibles[t.index].trigger.aabb, shown->transform.position), kind,
+                              segments);
+            break;
+        case EditKind::arrival:
+            addCrossOutline(game.rooms[t.sub].doors[t.index].playerPosition, 1.2f, kind, segments);
             break;
         case EditKind::waypoint:
             addCrossOutline(r.cameraPaths[t.index].waypoints[t.sub].eye, 1, kind, segments);

@@ -239,24 +239,16 @@ bool RoomEditor::select(vec3f origin, vec3f direction) {
 }
 
 std::vector<AABB> RoomEditor::pieceBoxesOf(const Kelmar::KelmarDisplayable& object) const {
-    if (!pieceBoxes) return {};
-    std::vector<AABB> boxes = pieceBoxes(displayableName(object));
-    if (boxes.empty()) return boxes;
-    // Quarter turns about z only: the boxes turn exactly, by swapping and negating.
+    const Piece* piece = pieces != nullptr ? findPiece(*pieces, displayableName(object)) : nullptr;
+    if (piece == nullptr || piece->boxes.empty()) return {};
+    // Quarter turns about z only: the boxes turn exactly with the object.
     const Quaternion& q = object.transform.orientation;
     if (std::fabs(q.x) > 1e-4f || std::fabs(q.y) > 1e-4f) return {};
     const float yaw = 2 * std::atan2(q.z, q.w) * 180 / 3.14159265f;
     const float steps = yaw / 90;
     const float rounded = std::round(steps);
     if (std::fabs(steps - rounded) > 1e-3f) return {};
-    const int quarter = ((static_cast<int>(rounded) % 4) + 4) % 4;
-    const vec3f p = object.transform.position;
-    for (AABB& box : boxes) {
-        for (int k = 0; k < quarter; ++k)
-            box = AABB(vec3f(-box.max.y, box.min.x, box.min.z), vec3f(-box.min.y, box.max.x, box.max.z));
-        box = AABB(box.min + p, box.max + p);
-    }
-    return boxes;
+    return placedPieceBoxes(*piece, object.transform.position, rounded * 90);
 }
 
 std::vector<int> RoomEditor::pieceColliders(const Room& room, int objectIndex) const {

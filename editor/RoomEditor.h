@@ -10,12 +10,10 @@
 #include "CollisionMeshBuilder.h"
 #include "EditTarget.h"
 #include "Kelmar.h"
+#include "PieceTable.h"
 #include "Picking.h"
 #include "RoomState.h"
 
-// The boxes a displayable's piece brings along, relative to the object's position, unturned.
-// Empty for a displayable without a piece.
-using PieceBoxes = std::function<std::vector<AABB>(const std::string& displayable)>;
 
 // The collider a wall or floor object stands for when it has no id and no rotation, as the
 // loader makes it; false for the other displayables.
@@ -41,7 +39,7 @@ public:
     // The face of the last pick, for grow and shrink.
     int pickedFace = -1;
     // Where a piece's boxes come from (the pieces table); none until set.
-    PieceBoxes pieceBoxes;
+    const PieceTable* pieces = nullptr;
 
     explicit RoomEditor(Kelmar& game);
 

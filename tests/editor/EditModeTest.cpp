@@ -193,6 +193,39 @@ TEST_F(EditMode, DraggingWithTheButtonHeldMovesTheSelectionOnTheGridInTheLevelPl
     EXPECT_FLOAT_EQ(x(), before);
 }
 
+TEST_F(EditMode, AnArchPlacedWithItsKeyBringsTheBoxesThePiecesTableAsksFor) {
+    tap({InputKey::E});
+    Kelmar::Room& room = *game->currentRoom;
+    for (int i = 0; i < 40 && app->message != "1 adds: arch"; ++i)
+        tap({InputKey::N});
+    ASSERT_EQ(app->message, "1 adds: arch");
+    app->camera.placeFrom(vec3f(25, 20, -10), vec3f(25, 21, -10));
+    const uint32_t objects = room.staticObjectCount, boxes = room.listedColliderCount;
+    tap({InputKey::Digit1});
+    ASSERT_EQ(room.staticObjectCount, objects + 1) << app->message;
+    const Kelmar::KelmarDisplayable& arch = room.staticObjects[app->editor->selection.at(0).index];
+    const Piece* piece = findPiece(app->pieces, "arch");
+    ASSERT_NE(piece, nullptr);
+    const std::vector<AABB> wanted = placedPieceBoxes(*piece, arch.transform.position, 0);
+    ASSERT_FALSE(wanted.empty());
+    ASSERT_EQ(room.listedColliderCount, boxes + wanted.size());
+    for (const AABB& box : wanted) {
+        bool found = false;
+        for (uint32_t i = boxes; i < room.listedColliderCount; ++i)
+            found = found || (room.staticColliders[i].aabb.min == box.min &&
+                              room.staticColliders[i].aabb.max == box.max);
+        EXPECT_TRUE(found);
+    }
+    // The live check, which judges pieces by the same table, has nothing to say of it.
+    const std::string member = "staticObjects[" + std::to_string(app->editor->selection[0].index) + "]";
+    for (const LevelProblem& p : app->problems)
+        EXPECT_EQ(p.member.find(member), std::string::npos) << LevelReport::format(p);
+    // Deleted, the piece takes its boxes along.
+    tap({InputKey::Delete});
+    EXPECT_EQ(room.staticObjectCount, objects);
+    EXPECT_EQ(room.listedColliderCount, boxes);
+}
+
 TEST_F(EditMode, F4ThrowsUnsavedEditsAway) {
     tap({InputKey::E});
     Kelmar::Room& room = *game->currentRoom;

@@ -247,10 +247,9 @@ TEST(RoomEditor, APieceAndItsBoxesAreEditedAsOne) {
     EditedLevel level("room3.json");
     RoomEditor& editor = *level.editor;
     Kelmar::Room& room = level.room();
-    editor.pieceBoxes = [](const std::string& name) {
-        return name == "pillar" ? std::vector<AABB>{AABB(vec3f(0, 0, 0), vec3f(3, 1, 2))}
-                                : std::vector<AABB>{};
-    };
+    PieceTable pieces;
+    pieces.pieces.push_back(Piece{"pillar", {AABB(vec3f(0, 0, 0), vec3f(3, 1, 2))}, {}, false});
+    editor.pieces = &pieces;
     std::string message;
     const uint32_t listed = room.listedColliderCount;
     ASSERT_TRUE(editor.addObject(level.displayableIndex("pillar"), vec3f(10, 20, -20), message)) << message;
