@@ -22,6 +22,7 @@ constexpr unsigned problemLinesShown = 8;
 } // namespace
 
 EditorApp::EditorApp(Kelmar& game) : game(game), soundEvents(game.soundEvents) {
+    game.pollsInput = false;
     app = this;
 }
 
@@ -48,8 +49,8 @@ void EditorApp::onResize(int width, int height) {
 }
 
 void EditorApp::prepare(float dt) {
-    // Polled here as well as in the game's prepare: the game reads only the held keys, the
-    // editor the keys pressed since this poll.
+    // Polled here for the game too (pollsInput): the editor reads the keys pressed since this
+    // poll, the game the keys held at it.
     inputManager.pollAll();
     const std::vector<EditorAction> actions = editorActionsPressed(inputManager);
     if (!editing) {

@@ -412,6 +412,10 @@ public:
     Collider colliders[maxFrameColliders];
     // The smoothed camera up, kept from the first rendered frame on (resets keep it too).
     std::optional<vec3f> oldSwimmerUp;
+    // Whether prepare polls the input itself. A program that reads the key edges before the game
+    // runs (the room editor) polls instead, once a frame, and clears it: a second poll would take
+    // the edges and the wheel away from the trace of what was read.
+    bool pollsInput = true;
     // The level reset() loads; a tool may point it at another level file.
     std::string levelPath = "data/Kelmar/level.json";
 

@@ -78,7 +78,7 @@ void Kelmar::prepare(float dt) {
 
     if (helpTimer < helpDuration) helpTimer += dt;
 
-    inputManager.pollAll();
+    if (pollsInput) inputManager.pollAll();
 
     if (pressed(inputManager.buttonL1(), helpLatch)) helpTimer = 0;
     if (pressed(inputManager.buttonR3(), resetLatch)) {

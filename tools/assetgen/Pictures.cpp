@@ -390,7 +390,6 @@ bool makePictures(const std::string& root, const std::string& fontDir, std::stri
     bool ok = w.png("water.png", waterSkin()) && w.bmp("wall.bmp", suitTexture()) &&
               w.png("cliff.png", rockTexture(128, 5, rgb(0.25f, 0.22f, 0.20f), rgb(0.60f, 0.55f, 0.48f))) &&
               w.bmp("blackpixel.bmp", Raster(4, 4, rgb(0, 0, 0))) &&
-              w.bmp("whitepixel.bmp", Raster(4, 4, rgb(1, 1, 1))) && w.png("seaweed.png", seaweedFrond()) &&
               w.png("redkey.png", keyIcon(rgb(0.90f, 0.15f, 0.12f))) &&
               w.png("greenkey.png", keyIcon(rgb(0.20f, 0.80f, 0.25f))) &&
               w.png("bluekey.png", keyIcon(rgb(0.20f, 0.45f, 0.95f))) &&
