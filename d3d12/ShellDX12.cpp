@@ -2,6 +2,7 @@
 // wait for the GPU instead of a buffer swap.
 #include <windows.h>
 
+#include <string>
 #include <utility>
 
 #include "DX12Window.h"
@@ -20,14 +21,21 @@ int runShell(const ShellApplication& app, const ShellOptions& options) {
         dxWindow.eventHandler = handler;
         return dxWindow.create(options.width, options.height);
     };
-    // Without a Direct3D 12 device nothing can be drawn: say so instead of running blind.
+    // Without a Direct3D 12 device nothing can be drawn: say which call failed instead of
+    // running blind.
     window.rendererError = "Could not initialize Direct3D 12";
     window.initRenderer = [&] {
         Renderer::renderer.window = &dxWindow;
         Renderer::renderer.viewPort(0, 0, options.width, options.height);
         const float* clear = options.clearColor;
         Renderer::renderer.setClearColor(clear[0], clear[1], clear[2], clear[3]);
-        return Renderer::renderer.init();
+        if (Renderer::renderer.init()) return true;
+        window.rendererError = Renderer::renderer.failure.c_str();
+        return false;
+    };
+    window.failure = [] {
+        const std::string& failure = Renderer::renderer.failure;
+        return failure.empty() ? nullptr : failure.c_str();
     };
     window.processEvents = [&] {
         dxWindow.processEvents();

@@ -1,6 +1,8 @@
 // Shared with the Direct3D 12 edition: no OpenGL.
 #pragma once
 
+#include <cstdlib>
+
 #include "FrameTimer.h"
 #include "InputManager.h"
 
@@ -8,9 +10,17 @@
 // implementation per platform: SDL on Linux (PlatformSDL.cpp), Win32 on Windows
 // (PlatformWin32.cpp, shared by the OpenGL and the Direct3D 12 editions).
 
-// Modal error notice captioned "An error occurred" (MessageBoxA with MB_ICONERROR on Windows);
-// a line on standard error when no notice can be shown.
+// The line "An error occurred: TEXT" on standard error (for logs and the tests), then a modal
+// notice with that caption (MessageBoxW with MB_ICONERROR on Windows) unless messageBoxesWanted
+// says no or no notice can be shown.
 void showStartupError(const char* text);
+
+// False when KELMAR_NO_MESSAGE_BOX is set to anything but "" or "0": scripted runs and tests
+// then read the error from standard error instead of waiting on a box nobody closes.
+inline bool messageBoxesWanted() {
+    const char* value = std::getenv("KELMAR_NO_MESSAGE_BOX");
+    return value == nullptr || value[0] == '\0' || (value[0] == '0' && value[1] == '\0');
+}
 
 // The frame limiter on the platform's high-resolution counter and millisecond sleep
 // (QueryPerformanceCounter and Sleep on Windows).

@@ -8,11 +8,10 @@
 #include "WideText.h"
 
 void showStartupError(const char* text) {
+    std::fprintf(stderr, "An error occurred: %s\n", text);
+    std::fflush(stderr);
     // The text is UTF-8 (a data folder's path may hold any character).
-    if (MessageBoxW(nullptr, widen(text).c_str(), L"An error occurred", MB_ICONERROR) == 0) {
-        std::fprintf(stderr, "An error occurred: %s\n", text);
-        std::fflush(stderr);
-    }
+    if (messageBoxesWanted()) MessageBoxW(nullptr, widen(text).c_str(), L"An error occurred", MB_ICONERROR);
 }
 
 FrameTimer platformFrameTimer() {

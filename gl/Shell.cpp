@@ -42,7 +42,7 @@ int runShell(ShellWindow& window, const ShellApplication& app, const ShellOption
         return 1;
     };
 
-    if (!window.create(app.handler)) return fail("Unable to create the OpenGL Window");
+    if (!window.create(app.handler)) return fail(window.windowError);
     if (!window.initRenderer()) return fail(window.rendererError);
     if (!app.init(app.object)) return fail("Could not initialize the application");
     app.onResize(app.object, options.width, options.height);
@@ -59,6 +59,8 @@ int runShell(ShellWindow& window, const ShellApplication& app, const ShellOption
 
     unsigned frame = 0;
     bool keepRunning = true;
+    // Set when the edition can draw no more: the loop ends with these words and code 1.
+    std::string lost;
     // One pass; false once the loop is over.
     auto pass = [&] {
         if (!keepRunning || !window.isRunning()) return false;
@@ -81,11 +83,16 @@ int runShell(ShellWindow& window, const ShellApplication& app, const ShellOption
         if (requests.screenshot) takeScreenshot(drawn);
         if (requests.mute && app.soundEvents) sound.toggleMute();
         window.endPass();
+        if (const char* text = window.failure ? window.failure() : nullptr) {
+            lost = text;
+            return false;
+        }
         return true;
     };
     auto end = [&] {
         audio.deinit();
         if (options.beforeContextRelease) options.beforeContextRelease();
+        if (!lost.empty()) return fail(lost.c_str());
         window.destroy();
         return 0;
     };

@@ -71,7 +71,8 @@ struct ShellWindow {
     // Points the global renderer at the window, sets the viewport to the window's size and the
     // options' clear colour, and initialises it. False when nothing could be drawn.
     std::function<bool()> initRenderer;
-    // The message shown when initRenderer fails.
+    // The messages shown when create or initRenderer fails.
+    const char* windowError = "Unable to create the OpenGL Window";
     const char* rendererError = "Could not initialize the renderer";
     // Takes every queued window message without waiting.
     std::function<void()> processEvents;
@@ -84,6 +85,10 @@ struct ShellWindow {
     std::function<void()> destroy;
     // The player's requests since the last call, cleared as they are taken. Null: none ever.
     std::function<PlayerRequests()> takeRequests;
+    // Why nothing can be drawn any more (a device lost while playing); null or returning null
+    // while all is well. Asked after every pass: the loop then ends, the words are shown as a
+    // start-up failure's are, and runShell returns 1.
+    std::function<const char*()> failure;
     // The platform's counter and sleep.
     FrameTimer timer = platformFrameTimer();
 };
