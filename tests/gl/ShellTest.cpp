@@ -98,7 +98,11 @@ TEST(Shell, StartupFailuresShowTheirMessageAndExitWithOne) {
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"window", "no-such-driver", true, "Unable to create the OpenGL Window", {}},
+        {"window",
+         "no-such-driver",
+         true,
+         "OpenGL is not available: no window with an OpenGL context could be made",
+         {}},
         {"application",
          nullptr,
          false,
