@@ -10,11 +10,13 @@
 #include "Platform.h"
 #include "Renderer.h"
 #include "Shell.h"
+#include "XInputPads.h"
 
 int runShell(const ShellApplication& app, const ShellOptions& options) {
     DX12Window dxWindow(GetModuleHandleW(nullptr));
     if (options.title) dxWindow.windowTitle = options.title;
     if (!inputManager.keyDown) inputManager.keyDown = platformKeyDown;
+    if (!inputManager.gamepad) inputManager.gamepad = xinputGamepads();
 
     ShellWindow window;
     window.create = [&](ClientWindowEventHandler* handler) {
