@@ -191,10 +191,10 @@ Raster controlsPicture(FontRasterizer& bold, FontRasterizer& regular) {
     const Line left[] = {{"Space", "hold to charge a stroke,"},
                          {"", "release to glide"},
                          {"Arrows", "left/right turn, up/down pitch"}};
-    const Line right[] = {{"Left Ctrl", "pull a lever"},
-                          {"F1", "show this help"},
-                          {"F4", "restart the level"},
-                          {"Escape", "pause"}};
+    const Line right[] = {{"Left Ctrl", "pull a lever"},      {"F1", "show this help"},
+                          {"F4", "restart the level"},        {"Escape", "pause"},
+                          {"F11", "full screen (Alt+Enter)"}, {"F12", "save a screenshot"},
+                          {"M", "sound off and on"}};
     Colour keyColour = rgb(0.55f, 0.95f, 1.0f), textColour = rgb(0.95f, 0.97f, 1.0f);
     int y = 104;
     for (const Line& l : left) {
@@ -204,13 +204,14 @@ Raster controlsPicture(FontRasterizer& bold, FontRasterizer& regular) {
         regular.draw(r, 160, y, l.what, textColour);
         y += 44;
     }
-    y = 96;
+    // Seven lines share the right half's height.
+    y = 92;
     for (const Line& l : right) {
-        bold.setPixelSize(26);
+        bold.setPixelSize(22);
         bold.draw(r, 600, y, l.key, keyColour);
-        regular.setPixelSize(26);
-        regular.draw(r, 744, y, l.what, textColour);
-        y += 40;
+        regular.setPixelSize(22);
+        regular.draw(r, 724, y, l.what, textColour);
+        y += 23;
     }
     return r;
 }
