@@ -41,9 +41,10 @@ int runShell(const ShellApplication& app, const ShellOptions& options) {
     };
     window.processEvents = [&] {
         dxWindow.processEvents();
-        // F12: the frame this pass draws (none while paused) is copied out as it ends, for
-        // the shell's screenshot (Screenshot.cpp).
-        if (dxWindow.requests.screenshot && dxWindow.active) Renderer::renderer.captureNextFrame = true;
+        // F12: the frame this pass draws is copied out as it ends, for the shell's screenshot
+        // (Screenshot.cpp). An application with notices is drawn while paused too.
+        if (dxWindow.requests.screenshot && (dxWindow.active || app.drawNotice))
+            Renderer::renderer.captureNextFrame = true;
     };
     window.isRunning = [&] { return dxWindow.running; };
     window.isActive = [&] { return dxWindow.active; };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "ClientWindowEventHandler.h"
@@ -22,6 +23,11 @@ struct ShellApplication {
     void (*render)(void*) = nullptr;
     // Null when the application makes no sound.
     const std::vector<SoundEvent>* soundEvents = nullptr;
+    // Draws the shell's notice (ShellNotice) over the frame render() drew, at an opacity from
+    // 0 to 1. Null when the application shows none; with it, the shell also draws the paused
+    // game (render() without prepare(): nothing moves), so the notice shows, the picture follows
+    // a resize and F12 takes it.
+    void (*drawNotice)(void*, const std::string& text, float opacity) = nullptr;
 
     template <class App> static ShellApplication of(App& app) {
         ShellApplication a;
@@ -32,6 +38,10 @@ struct ShellApplication {
         a.prepare = [](void* o, float dt) { static_cast<App*>(o)->prepare(dt); };
         a.render = [](void* o) { static_cast<App*>(o)->render(); };
         if constexpr (requires { app.soundEvents; }) a.soundEvents = &app.soundEvents;
+        if constexpr (requires { app.drawNotice(std::string(), 1.0f); })
+            a.drawNotice = [](void* o, const std::string& text, float opacity) {
+                static_cast<App*>(o)->drawNotice(text, opacity);
+            };
         return a;
     }
 };
