@@ -36,6 +36,40 @@ function(kelmar_link_backend target backend)
   target_link_libraries(${target} PRIVATE ${engine} "$<LINK_GROUP:RESCAN,${group}>")
 endfunction()
 
+# kelmar_windows_icon(<target>): on Windows the program carries the game's icon
+# (data/kelmar-icon.png, as the Linux desktop entry shows it) as its first icon resource, which
+# Explorer and the taskbar show and the windows' class takes (gl/Win32Window.cpp). Elsewhere it
+# does nothing. The resource script is written at configure time (the PNG's size and sides go
+# into its icon directory) and compiled by windres when the PNG changes.
+function(kelmar_windows_icon target)
+  if(NOT WIN32)
+    return()
+  endif()
+  set(png ${PROJECT_SOURCE_DIR}/data/kelmar-icon.png)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${png})
+  file(SIZE ${png} KELMAR_ICON_BYTES)
+  # The PNG header's width and height (bytes 16 to 23, big-endian); an icon directory keeps
+  # each side in one byte, 0 standing for 256.
+  file(READ ${png} header LIMIT 24 HEX)
+  string(SUBSTRING "${header}" 32 8 widthHex)
+  string(SUBSTRING "${header}" 40 8 heightHex)
+  math(EXPR width "0x${widthHex}")
+  math(EXPR height "0x${heightHex}")
+  if(width GREATER 256 OR height GREATER 256)
+    message(FATAL_ERROR "${png}: ${width} x ${height} pixels; a Windows icon is at most 256 x 256")
+  endif()
+  math(EXPR KELMAR_ICON_SIDES "(${width} % 256) + (${height} % 256) * 256")
+  set(KELMAR_ICON_PNG ${png})
+  set(rc ${CMAKE_BINARY_DIR}/kelmar-icon.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/kelmar-icon.rc.in ${rc} @ONLY)
+  set(object ${CMAKE_CURRENT_BINARY_DIR}/${target}-icon.o)
+  add_custom_command(OUTPUT ${object}
+    COMMAND ${CMAKE_RC_COMPILER} -O coff -i ${rc} -o ${object}
+    DEPENDS ${rc} ${png}
+    COMMENT "The game's icon for ${target}")
+  target_sources(${target} PRIVATE ${object})
+endfunction()
+
 # kelmar_test(<name> LABEL unit|gl|win [BACKEND gl|headless] SOURCES ... [LIBS ...])
 # One GoogleTest executable, its cases registered with CTest under the label.
 function(kelmar_test name)

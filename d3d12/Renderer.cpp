@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
 
+#include "D3D12Library.h"
 #include "DX12Window.h"
 #include "GLShader.h"
 #include "Texture.h"
@@ -93,7 +95,8 @@ IDXGIAdapter1* chooseAdapter(IDXGIFactory4* factory) {
         DXGI_ADAPTER_DESC1 desc;
         adapter->GetDesc1(&desc);
         if (!(desc.Flags & DXGI_ADAPTER_FLAG_SOFTWARE) &&
-            SUCCEEDED(D3D12CreateDevice(adapter, D3D_FEATURE_LEVEL_11_0, __uuidof(ID3D12Device), nullptr)))
+            SUCCEEDED(d3d12Library().createDevice(adapter, D3D_FEATURE_LEVEL_11_0, __uuidof(ID3D12Device),
+                                                  nullptr)))
             return adapter;
         release(adapter);
     }
@@ -153,7 +156,7 @@ Renderer::~Renderer() {
     release(device);
 }
 
-ID3D12Resource* Renderer::createUploadBuffer(uint64_t bytes) {
+ID3D12Resource* Renderer::createUploadBuffer(uint64_t bytes, long* result) {
     D3D12_HEAP_PROPERTIES heap = heapProperties(D3D12_HEAP_TYPE_UPLOAD);
     D3D12_RESOURCE_DESC desc = {};
     desc.Dimension = D3D12_RESOURCE_DIMENSION_BUFFER;
@@ -165,9 +168,12 @@ ID3D12Resource* Renderer::createUploadBuffer(uint64_t bytes) {
     desc.SampleDesc.Count = 1;
     desc.Layout = D3D12_TEXTURE_LAYOUT_ROW_MAJOR;
     ID3D12Resource* buffer = nullptr;
+    HRESULT made = E_POINTER;
     if (device)
-        device->CreateCommittedResource(&heap, D3D12_HEAP_FLAG_NONE, &desc, D3D12_RESOURCE_STATE_GENERIC_READ,
-                                        nullptr, __uuidof(ID3D12Resource), reinterpret_cast<void**>(&buffer));
+        made = device->CreateCommittedResource(&heap, D3D12_HEAP_FLAG_NONE, &desc,
+                                               D3D12_RESOURCE_STATE_GENERIC_READ, nullptr,
+                                               __uuidof(ID3D12Resource), reinterpret_cast<void**>(&buffer));
+    if (result) *result = made;
     return buffer;
 }
 
@@ -184,21 +190,16 @@ size_t Renderer::cpuDescriptor(uint32_t slot) const {
 
 namespace {
 
-// The direct queue every frame and upload is submitted to.
-ID3D12CommandQueue* createCommandQueue(ID3D12Device* device) {
+D3D12_COMMAND_QUEUE_DESC directQueue() {
     D3D12_COMMAND_QUEUE_DESC queueDesc = {};
     queueDesc.Type = D3D12_COMMAND_LIST_TYPE_DIRECT;
     queueDesc.Priority = D3D12_COMMAND_QUEUE_PRIORITY_NORMAL;
     queueDesc.Flags = D3D12_COMMAND_QUEUE_FLAG_NONE;
-    ID3D12CommandQueue* queue = nullptr;
-    device->CreateCommandQueue(&queueDesc, __uuidof(ID3D12CommandQueue), reinterpret_cast<void**>(&queue));
-    return queue;
+    return queueDesc;
 }
 
-// A flip-model swap chain of `count` RGBA buffers on the window (Alt+Enter left to the window);
-// null when it cannot be made.
-IDXGISwapChain3* createSwapChain(IDXGIFactory4* factory, ID3D12CommandQueue* queue, HWND hWnd, UINT width,
-                                 UINT height, UINT count) {
+// A flip-model swap chain of `count` RGBA buffers.
+DXGI_SWAP_CHAIN_DESC1 swapChainDesc(UINT width, UINT height, UINT count) {
     DXGI_SWAP_CHAIN_DESC1 swapDesc = {};
     swapDesc.Width = width;
     swapDesc.Height = height;
@@ -210,32 +211,21 @@ IDXGISwapChain3* createSwapChain(IDXGIFactory4* factory, ID3D12CommandQueue* que
     swapDesc.Scaling = DXGI_SCALING_STRETCH;
     swapDesc.SwapEffect = DXGI_SWAP_EFFECT_FLIP_DISCARD;
     swapDesc.AlphaMode = DXGI_ALPHA_MODE_UNSPECIFIED;
-    IDXGISwapChain1* swapChain1 = nullptr;
-    factory->CreateSwapChainForHwnd(queue, hWnd, &swapDesc, nullptr, nullptr, &swapChain1);
-    factory->MakeWindowAssociation(hWnd, DXGI_MWA_NO_ALT_ENTER);
-    IDXGISwapChain3* swapChain = nullptr;
-    if (swapChain1) {
-        swapChain1->QueryInterface(__uuidof(IDXGISwapChain3), reinterpret_cast<void**>(&swapChain));
-        release(swapChain1);
-    }
-    return swapChain;
+    return swapDesc;
 }
 
-ID3D12DescriptorHeap* createDescriptorHeap(ID3D12Device* device, D3D12_DESCRIPTOR_HEAP_TYPE type, UINT count,
-                                           D3D12_DESCRIPTOR_HEAP_FLAGS flags) {
-    D3D12_DESCRIPTOR_HEAP_DESC heapDesc = {};
-    heapDesc.NumDescriptors = count;
-    heapDesc.Type = type;
-    heapDesc.Flags = flags;
-    ID3D12DescriptorHeap* heap = nullptr;
-    device->CreateDescriptorHeap(&heapDesc, __uuidof(ID3D12DescriptorHeap), reinterpret_cast<void**>(&heap));
-    return heap;
+D3D12_DESCRIPTOR_HEAP_DESC heapDesc(D3D12_DESCRIPTOR_HEAP_TYPE type, UINT count,
+                                    D3D12_DESCRIPTOR_HEAP_FLAGS flags) {
+    D3D12_DESCRIPTOR_HEAP_DESC desc = {};
+    desc.NumDescriptors = count;
+    desc.Type = type;
+    desc.Flags = flags;
+    return desc;
 }
 
-// The one root signature of every pipeline; null when it cannot be made.
-ID3D12RootSignature* createRootSignature(ID3D12Device* device) {
-    // Root parameters: 0 t0 (pixel), 1 b0 (all stages), 2 s0 (pixel), 3 t1 (pixel); each a
-    // table of one descriptor.
+// Serialises the one root signature of every pipeline into `signature`. Root parameters: 0 t0
+// (pixel), 1 b0 (all stages), 2 s0 (pixel), 3 t1 (pixel); each a table of one descriptor.
+HRESULT serializeRootSignature(ID3DBlob*& signature) {
     D3D12_DESCRIPTOR_RANGE ranges[4] = {};
     const D3D12_DESCRIPTOR_RANGE_TYPE rangeTypes[4] = {
         D3D12_DESCRIPTOR_RANGE_TYPE_SRV, D3D12_DESCRIPTOR_RANGE_TYPE_CBV, D3D12_DESCRIPTOR_RANGE_TYPE_SAMPLER,
@@ -260,113 +250,203 @@ ID3D12RootSignature* createRootSignature(ID3D12Device* device) {
     rootDesc.NumParameters = 4;
     rootDesc.pParameters = parameters;
     rootDesc.Flags = D3D12_ROOT_SIGNATURE_FLAG_ALLOW_INPUT_ASSEMBLER_INPUT_LAYOUT;
-    ID3DBlob* signature = nullptr;
     ID3DBlob* signatureError = nullptr;
-    D3D12SerializeRootSignature(&rootDesc, D3D_ROOT_SIGNATURE_VERSION_1, &signature, &signatureError);
-    ID3D12RootSignature* rootSignature = nullptr;
-    if (signature)
-        device->CreateRootSignature(0, signature->GetBufferPointer(), signature->GetBufferSize(),
-                                    __uuidof(ID3D12RootSignature), reinterpret_cast<void**>(&rootSignature));
-    release(signature);
+    const HRESULT result = d3d12Library().serializeRootSignature(&rootDesc, D3D_ROOT_SIGNATURE_VERSION_1,
+                                                                 &signature, &signatureError);
     release(signatureError);
-    return rootSignature;
+    return result;
+}
+
+bool deviceLost(HRESULT result) {
+    return result == DXGI_ERROR_DEVICE_REMOVED || result == DXGI_ERROR_DEVICE_RESET ||
+           result == DXGI_ERROR_DEVICE_HUNG || result == DXGI_ERROR_DRIVER_INTERNAL_ERROR;
 }
 
 } // namespace
 
+bool Renderer::check(long result, const char* call) {
+    if (SUCCEEDED(result)) return true;
+    if (failure.empty()) failure = d3d12CallFailure(call, result);
+    return false;
+}
+
+void Renderer::failInPlay(long result, const char* call) {
+    if (!failure.empty()) return;
+    failure = deviceLost(result) ? "The Direct3D 12 device was lost: " : "Direct3D 12 stopped drawing: ";
+    failure += d3d12CallFailure(call, result);
+    if (device) {
+        const HRESULT reason = device->GetDeviceRemovedReason();
+        if (FAILED(reason)) failure += ", removed with " + hresultText(reason);
+    }
+}
+
 bool Renderer::init() {
-    IDXGIFactory4* factory = nullptr;
-    CreateDXGIFactory1(__uuidof(IDXGIFactory4), reinterpret_cast<void**>(&factory));
-    if (!factory) return false;
-    IDXGIAdapter1* adapter = chooseAdapter(factory);
-    D3D12CreateDevice(adapter, D3D_FEATURE_LEVEL_11_0, __uuidof(ID3D12Device),
-                      reinterpret_cast<void**>(&device));
-    release(adapter);
-    if (!device) {
-        release(factory);
+    failure.clear();
+    const D3D12Library& library = d3d12Library();
+    if (!library.missing.empty()) {
+        failure = "Direct3D 12 is not available: " + library.missing;
         return false;
     }
-    commandQueue = createCommandQueue(device);
+    IDXGIFactory4* factory = nullptr;
+    if (!check(library.createFactory(__uuidof(IDXGIFactory4), reinterpret_cast<void**>(&factory)),
+               "CreateDXGIFactory1")) {
+        failure = "Direct3D 12 is not available: " + failure;
+        return false;
+    }
+    IDXGIAdapter1* adapter = chooseAdapter(factory);
+    const HRESULT created = library.createDevice(adapter, D3D_FEATURE_LEVEL_11_0, __uuidof(ID3D12Device),
+                                                 reinterpret_cast<void**>(&device));
+    release(adapter);
+    if (FAILED(created) || !device) {
+        release(factory);
+        failure = "Direct3D 12 is not available: " + d3d12CallFailure("D3D12CreateDevice", created);
+        return false;
+    }
+    const bool started = start(factory);
+    release(factory);
+    if (!started) failure = "Direct3D 12 could not start: " + failure;
+    return started;
+}
+
+// Everything after the device; each failed call is named in `failure`.
+bool Renderer::start(IDXGIFactory4* factory) {
+    const D3D12_COMMAND_QUEUE_DESC queueDesc = directQueue();
+    if (!check(device->CreateCommandQueue(&queueDesc, __uuidof(ID3D12CommandQueue),
+                                          reinterpret_cast<void**>(&commandQueue)),
+               "ID3D12Device::CreateCommandQueue"))
+        return false;
     const UINT width = static_cast<UINT>(viewport.width);
     const UINT height = static_cast<UINT>(viewport.height);
-    HWND hWnd = window ? static_cast<HWND>(window->hWnd) : nullptr;
-    swapChain = createSwapChain(factory, commandQueue, hWnd, width, height, frameCount);
-    release(factory);
-    if (!swapChain) return false;
+    if (!createSwapChain(factory, width, height)) return false;
     frameIndex = swapChain->GetCurrentBackBufferIndex();
 
-    rtvHeap = createDescriptorHeap(device, D3D12_DESCRIPTOR_HEAP_TYPE_RTV, frameCount,
-                                   D3D12_DESCRIPTOR_HEAP_FLAG_NONE);
+    D3D12_DESCRIPTOR_HEAP_DESC rtvDesc =
+        heapDesc(D3D12_DESCRIPTOR_HEAP_TYPE_RTV, frameCount, D3D12_DESCRIPTOR_HEAP_FLAG_NONE);
+    D3D12_DESCRIPTOR_HEAP_DESC dsvDesc =
+        heapDesc(D3D12_DESCRIPTOR_HEAP_TYPE_DSV, 1, D3D12_DESCRIPTOR_HEAP_FLAG_NONE);
+    if (!check(device->CreateDescriptorHeap(&rtvDesc, __uuidof(ID3D12DescriptorHeap),
+                                            reinterpret_cast<void**>(&rtvHeap)),
+               "ID3D12Device::CreateDescriptorHeap (render targets)") ||
+        !check(device->CreateDescriptorHeap(&dsvDesc, __uuidof(ID3D12DescriptorHeap),
+                                            reinterpret_cast<void**>(&dsvHeap)),
+               "ID3D12Device::CreateDescriptorHeap (depth)"))
+        return false;
     rtvDescriptorSize = device->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_RTV);
-    dsvHeap =
-        createDescriptorHeap(device, D3D12_DESCRIPTOR_HEAP_TYPE_DSV, 1, D3D12_DESCRIPTOR_HEAP_FLAG_NONE);
-    createSizedTargets(width, height);
-    device->CreateCommandAllocator(D3D12_COMMAND_LIST_TYPE_DIRECT, __uuidof(ID3D12CommandAllocator),
-                                   reinterpret_cast<void**>(&commandAllocator));
-    rootSignature = createRootSignature(device);
-    createShaderHeaps();
-    createCommandLists();
-    createConstantViews();
+    if (!createSizedTargets(width, height)) return false;
+    if (!check(device->CreateCommandAllocator(D3D12_COMMAND_LIST_TYPE_DIRECT,
+                                              __uuidof(ID3D12CommandAllocator),
+                                              reinterpret_cast<void**>(&commandAllocator)),
+               "ID3D12Device::CreateCommandAllocator"))
+        return false;
+    if (!createRootSignature() || !createShaderHeaps() || !createCommandLists() || !createConstantViews())
+        return false;
     pendingUploadCount = 0;
     // The fence exists from the start, so a first pass that draws nothing can still wait.
-    createFence();
-    return constantData != nullptr && rootSignature != nullptr;
+    return createFence();
+}
+
+// A flip-model swap chain of frameCount buffers on the window (Alt+Enter left to the window).
+bool Renderer::createSwapChain(IDXGIFactory4* factory, uint32_t width, uint32_t height) {
+    HWND hWnd = window ? static_cast<HWND>(window->hWnd) : nullptr;
+    const DXGI_SWAP_CHAIN_DESC1 swapDesc = swapChainDesc(width, height, frameCount);
+    IDXGISwapChain1* swapChain1 = nullptr;
+    if (!check(factory->CreateSwapChainForHwnd(commandQueue, hWnd, &swapDesc, nullptr, nullptr, &swapChain1),
+               "IDXGIFactory::CreateSwapChainForHwnd"))
+        return false;
+    factory->MakeWindowAssociation(hWnd, DXGI_MWA_NO_ALT_ENTER);
+    const HRESULT asked =
+        swapChain1->QueryInterface(__uuidof(IDXGISwapChain3), reinterpret_cast<void**>(&swapChain));
+    release(swapChain1);
+    return check(asked, "IDXGISwapChain1::QueryInterface (IDXGISwapChain3)");
+}
+
+bool Renderer::createRootSignature() {
+    ID3DBlob* signature = nullptr;
+    if (!check(serializeRootSignature(signature), "D3D12SerializeRootSignature")) {
+        release(signature);
+        return false;
+    }
+    const HRESULT made =
+        device->CreateRootSignature(0, signature->GetBufferPointer(), signature->GetBufferSize(),
+                                    __uuidof(ID3D12RootSignature), reinterpret_cast<void**>(&rootSignature));
+    release(signature);
+    return check(made, "ID3D12Device::CreateRootSignature");
 }
 
 // The shader-visible heaps: the views of textures and constants, and one heap per sampler,
 // the prepared samplers written into theirs.
-void Renderer::createShaderHeaps() {
-    cbvSrvHeap = createDescriptorHeap(device, D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV, descriptorCount,
-                                      D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE);
+bool Renderer::createShaderHeaps() {
+    D3D12_DESCRIPTOR_HEAP_DESC viewsDesc = heapDesc(D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV, descriptorCount,
+                                                    D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE);
+    if (!check(device->CreateDescriptorHeap(&viewsDesc, __uuidof(ID3D12DescriptorHeap),
+                                            reinterpret_cast<void**>(&cbvSrvHeap)),
+               "ID3D12Device::CreateDescriptorHeap (views)"))
+        return false;
     cbvSrvDescriptorSize = device->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV);
+    D3D12_DESCRIPTOR_HEAP_DESC samplerDesc =
+        heapDesc(D3D12_DESCRIPTOR_HEAP_TYPE_SAMPLER, 1, D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE);
     for (unsigned i = 0; i < samplerCount; ++i) {
-        samplerHeaps[i] = createDescriptorHeap(device, D3D12_DESCRIPTOR_HEAP_TYPE_SAMPLER, 1,
-                                               D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE);
-        if (i < preparedSamplers && samplerHeaps[i]) {
+        if (!check(device->CreateDescriptorHeap(&samplerDesc, __uuidof(ID3D12DescriptorHeap),
+                                                reinterpret_cast<void**>(&samplerHeaps[i])),
+                   "ID3D12Device::CreateDescriptorHeap (sampler)"))
+            return false;
+        if (i < preparedSamplers) {
             D3D12_SAMPLER_DESC desc;
             std::memcpy(&desc, &samplerDescs[i], sizeof desc);
             device->CreateSampler(&desc, samplerHeaps[i]->GetCPUDescriptorHandleForHeapStart());
         }
     }
+    return true;
 }
 
 // The frame's command list, left open for the first frame, and the uploads' list with its own
 // allocator.
-void Renderer::createCommandLists() {
-    device->CreateCommandList(0, D3D12_COMMAND_LIST_TYPE_DIRECT, commandAllocator, nullptr,
-                              __uuidof(ID3D12GraphicsCommandList), reinterpret_cast<void**>(&commandList));
-    device->CreateCommandAllocator(D3D12_COMMAND_LIST_TYPE_DIRECT, __uuidof(ID3D12CommandAllocator),
-                                   reinterpret_cast<void**>(&uploadAllocator));
-    device->CreateCommandList(0, D3D12_COMMAND_LIST_TYPE_DIRECT, uploadAllocator, nullptr,
-                              __uuidof(ID3D12GraphicsCommandList),
-                              reinterpret_cast<void**>(&uploadCommandList));
+bool Renderer::createCommandLists() {
+    if (!check(device->CreateCommandList(0, D3D12_COMMAND_LIST_TYPE_DIRECT, commandAllocator, nullptr,
+                                         __uuidof(ID3D12GraphicsCommandList),
+                                         reinterpret_cast<void**>(&commandList)),
+               "ID3D12Device::CreateCommandList") ||
+        !check(device->CreateCommandAllocator(D3D12_COMMAND_LIST_TYPE_DIRECT,
+                                              __uuidof(ID3D12CommandAllocator),
+                                              reinterpret_cast<void**>(&uploadAllocator)),
+               "ID3D12Device::CreateCommandAllocator (uploads)") ||
+        !check(device->CreateCommandList(0, D3D12_COMMAND_LIST_TYPE_DIRECT, uploadAllocator, nullptr,
+                                         __uuidof(ID3D12GraphicsCommandList),
+                                         reinterpret_cast<void**>(&uploadCommandList)),
+               "ID3D12Device::CreateCommandList (uploads)"))
+        return false;
     frameListOpen = true;
+    return true;
 }
 
 // The constant buffer, mapped for good, and a view on each of its slots.
-void Renderer::createConstantViews() {
-    constantBuffer = createUploadBuffer(constantBufferSize);
-    if (constantBuffer) {
-        D3D12_RANGE whole = {0, constantBufferSize};
-        void* mapped = nullptr;
-        constantBuffer->Map(0, &whole, &mapped);
-        constantData = static_cast<unsigned char*>(mapped);
-        for (unsigned i = 0; i <= constantSlotLast - constantSlotFirst; ++i) {
-            D3D12_CONSTANT_BUFFER_VIEW_DESC view = {};
-            view.BufferLocation = constantBuffer->GetGPUVirtualAddress() + uint64_t(i) * constantSlotSize;
-            view.SizeInBytes = constantSlotSize;
-            D3D12_CPU_DESCRIPTOR_HANDLE at = {cpuDescriptor(constantSlotFirst + i)};
-            device->CreateConstantBufferView(&view, at);
-        }
+bool Renderer::createConstantViews() {
+    long made = 0;
+    constantBuffer = createUploadBuffer(constantBufferSize, &made);
+    if (!check(made, "ID3D12Device::CreateCommittedResource (constants)")) return false;
+    D3D12_RANGE whole = {0, constantBufferSize};
+    void* mapped = nullptr;
+    if (!check(constantBuffer->Map(0, &whole, &mapped), "ID3D12Resource::Map (constants)")) return false;
+    constantData = static_cast<unsigned char*>(mapped);
+    for (unsigned i = 0; i <= constantSlotLast - constantSlotFirst; ++i) {
+        D3D12_CONSTANT_BUFFER_VIEW_DESC view = {};
+        view.BufferLocation = constantBuffer->GetGPUVirtualAddress() + uint64_t(i) * constantSlotSize;
+        view.SizeInBytes = constantSlotSize;
+        D3D12_CPU_DESCRIPTOR_HANDLE at = {cpuDescriptor(constantSlotFirst + i)};
+        device->CreateConstantBufferView(&view, at);
     }
+    return true;
 }
 
 // The views of the swap-chain buffers and a depth buffer of their size. The buffers themselves
 // must already have that size (creation or ResizeBuffers).
-void Renderer::createSizedTargets(uint32_t width, uint32_t height) {
+bool Renderer::createSizedTargets(uint32_t width, uint32_t height) {
     D3D12_CPU_DESCRIPTOR_HANDLE rtv = rtvHeap->GetCPUDescriptorHandleForHeapStart();
     for (UINT i = 0; i < frameCount; ++i) {
-        swapChain->GetBuffer(i, __uuidof(ID3D12Resource), reinterpret_cast<void**>(&renderTargets[i]));
+        if (!check(swapChain->GetBuffer(i, __uuidof(ID3D12Resource),
+                                        reinterpret_cast<void**>(&renderTargets[i])),
+                   "IDXGISwapChain::GetBuffer"))
+            return false;
         device->CreateRenderTargetView(renderTargets[i], nullptr, rtv);
         rtv.ptr += rtvDescriptorSize;
     }
@@ -387,9 +467,11 @@ void Renderer::createSizedTargets(uint32_t width, uint32_t height) {
     depthClear.Format = DXGI_FORMAT_D32_FLOAT;
     depthClear.DepthStencil.Depth = 1.0f;
     depthClear.DepthStencil.Stencil = 0;
-    device->CreateCommittedResource(&defaultHeap, D3D12_HEAP_FLAG_NONE, &depthDesc,
-                                    D3D12_RESOURCE_STATE_DEPTH_WRITE, &depthClear, __uuidof(ID3D12Resource),
-                                    reinterpret_cast<void**>(&depthBuffer));
+    if (!check(device->CreateCommittedResource(
+                   &defaultHeap, D3D12_HEAP_FLAG_NONE, &depthDesc, D3D12_RESOURCE_STATE_DEPTH_WRITE,
+                   &depthClear, __uuidof(ID3D12Resource), reinterpret_cast<void**>(&depthBuffer)),
+               "ID3D12Device::CreateCommittedResource (depth)"))
+        return false;
     D3D12_DEPTH_STENCIL_VIEW_DESC dsvDesc = {};
     dsvDesc.Format = DXGI_FORMAT_D32_FLOAT;
     dsvDesc.ViewDimension = D3D12_DSV_DIMENSION_TEXTURE2D;
@@ -398,13 +480,19 @@ void Renderer::createSizedTargets(uint32_t width, uint32_t height) {
     device->CreateDepthStencilView(depthBuffer, &dsvDesc, dsvHeap->GetCPUDescriptorHandleForHeapStart());
     targetWidth = width;
     targetHeight = height;
+    return true;
 }
 
-void Renderer::createFence() {
+bool Renderer::createFence() {
     release(fence);
-    device->CreateFence(0, D3D12_FENCE_FLAG_NONE, __uuidof(ID3D12Fence), reinterpret_cast<void**>(&fence));
+    if (!check(device->CreateFence(0, D3D12_FENCE_FLAG_NONE, __uuidof(ID3D12Fence),
+                                   reinterpret_cast<void**>(&fence)),
+               "ID3D12Device::CreateFence"))
+        return false;
     fenceValue = 1;
     if (!fenceEvent) fenceEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!fenceEvent) check(HRESULT_FROM_WIN32(GetLastError()), "CreateEventW (fence)");
+    return fenceEvent != nullptr;
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -427,14 +515,20 @@ void Renderer::resizeTargets() {
     waitForFence();
     for (ID3D12Resource*& target : renderTargets)
         release(target);
-    swapChain->ResizeBuffers(frameCount, width, height, DXGI_FORMAT_R8G8B8A8_UNORM, 0);
-    createSizedTargets(width, height);
+    const HRESULT resized =
+        swapChain->ResizeBuffers(frameCount, width, height, DXGI_FORMAT_R8G8B8A8_UNORM, 0);
+    if (FAILED(resized)) return failInPlay(resized, "IDXGISwapChain::ResizeBuffers");
+    if (!createSizedTargets(width, height)) {
+        failure = "Direct3D 12 stopped drawing: " + failure;
+        return;
+    }
     frameIndex = swapChain->GetCurrentBackBufferIndex();
 }
 
 void Renderer::beginFrame() {
-    if (!commandList) return;
+    if (!commandList || !failure.empty()) return;
     resizeTargets();
+    if (!failure.empty()) return;
     if (!frameListOpen) {
         commandAllocator->Reset();
         commandList->Reset(commandAllocator, nullptr);
@@ -465,7 +559,7 @@ void Renderer::beginFrame() {
 }
 
 void Renderer::clear() {
-    if (!commandList || !frameListOpen) return;
+    if (!commandList || !frameListOpen || !failure.empty()) return;
     D3D12_CPU_DESCRIPTOR_HANDLE rtv = {rtvHandle.ptr};
     D3D12_CPU_DESCRIPTOR_HANDLE dsv = {dsvHandle.ptr};
     commandList->ClearRenderTargetView(rtv, clearColor, 0, nullptr);
@@ -486,7 +580,7 @@ void Renderer::endFrame() {
     if (droppedDraws > 0)
         std::fprintf(stderr, "d3d12: %u draws left out of this frame: all %u constant slots were taken\n",
                      droppedDraws, constantSlotLast - constantSlotFirst + 1);
-    if (!commandList || !frameListOpen) return;
+    if (!commandList || !frameListOpen || !failure.empty()) return;
     if (captureNextFrame) {
         captureNextFrame = false;
         recordCapture();
@@ -495,25 +589,42 @@ void Renderer::endFrame() {
             renderTargets[frameIndex], D3D12_RESOURCE_STATE_RENDER_TARGET, D3D12_RESOURCE_STATE_PRESENT);
         commandList->ResourceBarrier(1, &barrier);
     }
-    commandList->Close();
     frameListOpen = false;
+    const HRESULT closed = commandList->Close();
+    if (FAILED(closed)) return failInPlay(closed, "ID3D12GraphicsCommandList::Close");
     if (uploadPending) {
         uploadPending = false;
         flushUploads();
     }
     ID3D12CommandList* lists[] = {commandList};
     commandQueue->ExecuteCommandLists(1, lists);
-    swapChain->Present(1, 0);
+    const HRESULT presented = swapChain->Present(1, 0);
+    if (FAILED(presented)) failInPlay(presented, "IDXGISwapChain::Present");
 }
 
 void Renderer::waitForFence() {
-    if (!fence || !commandQueue) return;
+    if (!fence || !commandQueue || !failure.empty()) return;
     const uint64_t v = fenceValue;
-    commandQueue->Signal(fence, v);
+    const HRESULT signalled = commandQueue->Signal(fence, v);
+    if (FAILED(signalled)) return failInPlay(signalled, "ID3D12CommandQueue::Signal");
     fenceValue = v + 1;
-    if (fence->GetCompletedValue() < v) {
+    // A removed device may never reach the value: it is asked between waits of a second, and a
+    // GPU that finishes no frame in gpuPatienceSeconds ends the game instead of hanging it.
+    for (unsigned waited = 0; fence->GetCompletedValue() < v; ++waited) {
+        if (waited == gpuPatienceSeconds) {
+            failure = "Direct3D 12 stopped drawing: the GPU finished no frame in " +
+                      std::to_string(gpuPatienceSeconds) + " s";
+            return;
+        }
         fence->SetEventOnCompletion(v, fenceEvent);
-        WaitForSingleObject(fenceEvent, INFINITE);
+        if (WaitForSingleObject(fenceEvent, 1000) == WAIT_OBJECT_0) continue;
+        const HRESULT reason = device->GetDeviceRemovedReason();
+        if (FAILED(reason)) return failInPlay(reason, "ID3D12Device::GetDeviceRemovedReason");
+    }
+    // A removed device's fences report every value as reached.
+    if (fence->GetCompletedValue() == UINT64_MAX) {
+        const HRESULT reason = device->GetDeviceRemovedReason();
+        if (FAILED(reason)) failInPlay(reason, "ID3D12Device::GetDeviceRemovedReason");
     }
 }
 
@@ -589,7 +700,7 @@ void Renderer::waitForGpu() {
 }
 
 void Renderer::flushUploads() {
-    if (!uploadCommandList) return;
+    if (!uploadCommandList || !failure.empty()) return;
     uploadCommandList->Close();
     ID3D12CommandList* lists[] = {uploadCommandList};
     commandQueue->ExecuteCommandLists(1, lists);

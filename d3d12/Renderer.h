@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "HandleTable.h"
@@ -24,6 +25,7 @@ struct ID3D12Resource;
 struct ID3D12Fence;
 struct ID3D12RootSignature;
 struct IDXGISwapChain3;
+struct IDXGIFactory4;
 class DX12Window;
 
 // A run of free descriptor indices, both ends inclusive.
@@ -166,6 +168,11 @@ public:
     unsigned droppedDraws = 0;
     // Size of the swap-chain buffers and the depth buffer.
     uint32_t targetWidth = 0, targetHeight = 0;
+    // Why nothing can be drawn any more, in the player's words: set by a failed start-up step
+    // (the call and its result code) or a device lost during play; empty while all is well.
+    // Once set, frames are neither recorded nor waited for.
+    std::string failure;
+    static constexpr unsigned gpuPatienceSeconds = 20;
 
     static Renderer renderer;
 
@@ -176,9 +183,16 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Device, swap chain on the window, heaps, root signature, samplers, depth buffer, command
-    // lists (left open), constant buffer and its views, and the fence. False when no
-    // Direct3D 12 device could be made (the program cannot draw anything then).
+    // lists (left open), constant buffer and its views, and the fence. False, with `failure`
+    // saying why, when any of them cannot be made: "Direct3D 12 is not available: ..." without
+    // the DLLs or a device, "Direct3D 12 could not start: CALL failed (HRESULT ...)" after.
     bool init();
+    // True when `result` succeeded; otherwise the first failure is kept as "CALL failed
+    // (HRESULT 0x...)".
+    bool check(long result, const char* call);
+    // A call that failed while playing: "The Direct3D 12 device was lost: ..." for a removed,
+    // reset or hung device, "Direct3D 12 stopped drawing: ..." otherwise.
+    void failInPlay(long result, const char* call);
 
     // Viewport and scissor become (0, 0, width, height). The swap-chain buffers, their views and
     // the depth buffer take that size at the next beginFrame (not while it is 0 x 0), so the
@@ -225,8 +239,8 @@ public:
     void retireTextureSlot(uint32_t slot);
 
     // A buffer of `bytes` bytes in the upload heap, readable by the GPU, written through Map;
-    // null without a device.
-    ID3D12Resource* createUploadBuffer(uint64_t bytes);
+    // null without a device or memory (`result`, when given, receives the call's result).
+    ID3D12Resource* createUploadBuffer(uint64_t bytes, long* result = nullptr);
 
     // GPU address of descriptor `slot` of cbvSrvHeap.
     uint64_t gpuDescriptor(uint32_t slot) const;
@@ -240,12 +254,15 @@ private:
 
     void recordCapture();
     void collectCapture();
-    // The steps of init after the device, swap chain and target heaps.
-    void createShaderHeaps();
-    void createCommandLists();
-    void createConstantViews();
-    void createSizedTargets(uint32_t width, uint32_t height);
+    // The steps of init after the device; each false (with `failure` set) when a call fails.
+    bool start(IDXGIFactory4* factory);
+    bool createSwapChain(IDXGIFactory4* factory, uint32_t width, uint32_t height);
+    bool createRootSignature();
+    bool createShaderHeaps();
+    bool createCommandLists();
+    bool createConstantViews();
+    bool createSizedTargets(uint32_t width, uint32_t height);
     void resizeTargets();
-    void createFence();
+    bool createFence();
     void waitForFence();
 };

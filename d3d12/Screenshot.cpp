@@ -7,7 +7,8 @@
 
 bool readFramePixels(FramePixels& pixels, bool front) {
     Renderer& renderer = Renderer::renderer;
-    // While paused nothing was drawn, so nothing was captured: the picture on show is gone.
+    // A pass that drew nothing (a paused program without notices) captured nothing: the picture
+    // on show is gone.
     if (front) return false;
     renderer.waitForGpu();
     const size_t count = size_t(renderer.capturedWidth) * renderer.capturedHeight;

@@ -16,6 +16,7 @@
 #include <list>
 #include <regex>
 #include <sstream>
+#include "D3D12Library.h"
 #include "Diagnostics.h"
 
 Shader* Shader::bound = nullptr;
@@ -67,8 +68,13 @@ bool compileStage(const std::string& source, const std::string& includeFolder, c
     release(code);
     ID3DBlob* errors = nullptr;
     IncludeFolder includes(includeFolder);
-    const HRESULT hr = D3DCompile(source.data(), source.size(), name, nullptr, &includes, entry, target, 0, 0,
-                                  &code, &errors);
+    const pD3DCompile compile = d3d12Library().compile;
+    if (!compile) {
+        message += (message.empty() ? "" : "\n") + std::string(name) + ": the HLSL compiler is not available";
+        return false;
+    }
+    const HRESULT hr =
+        compile(source.data(), source.size(), name, nullptr, &includes, entry, target, 0, 0, &code, &errors);
     std::string text = blobText(errors);
     while (!text.empty() && (text.back() == '\0' || text.back() == '\n'))
         text.pop_back();

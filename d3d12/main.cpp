@@ -8,10 +8,12 @@
 #include "DataFolder.h"
 #include "EditorApp.h"
 #include "Kelmar.h"
+#include "Platform.h"
 #include "Shell.h"
 #include "WideText.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    attachParentConsole();
     const std::string missing = enterDataFolder(programPath().parent_path());
     if (!missing.empty()) {
         showErrorBox(missing);

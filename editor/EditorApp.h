@@ -56,6 +56,8 @@ public:
     void onResize(int width, int height);
     void prepare(float dt);
     void render();
+    // The shell's notice ("Paused", "Sound off", ...), drawn by the game over either mode's frame.
+    void drawNotice(const std::string& text, float opacity) { game.drawNotice(text, opacity); }
 
     // ---- the steps, public for the tests that drive an edit session directly ----
     void enterEditMode();

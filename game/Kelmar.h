@@ -18,6 +18,7 @@
 #include "LevelReport.h"
 #include "Object3D.h"
 #include "ObjectApp.h"
+#include "ObjectText.h"
 #include "Quaternion.h"
 #include "SoundEvent.h"
 #include "Texture.h"
@@ -349,6 +350,11 @@ public:
     Texture waterTexture;
     World world;
     World hudWorld;
+    // The overlay board twice as fine (40 x 22.5), for the notice's letters.
+    World noticeWorld;
+    static constexpr float noticeScale = 2.0f;
+    ObjectText noticeText, noticeShadow;
+    std::string noticeShown;
     Texture wallTexture;
     Texture cliffTexture;
     Texture blackTexture;
@@ -438,6 +444,9 @@ public:
     void onResize(int width, int height);
     void prepare(float dt);
     void render();
+    // The shell's notice ("Paused", "Sound off", "Screenshot saved: ...") across the top of the
+    // frame at `opacity`, drawn after render().
+    void drawNotice(const std::string& text, float opacity);
     void reset();
     void shutdown();
 

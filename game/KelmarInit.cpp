@@ -8,7 +8,6 @@
 
 namespace {
 
-
 using Uniforms = std::initializer_list<Shader::UniformLayout>;
 
 void setUpShader(Shader& shader, const char* path, Uniforms uniforms) {
@@ -188,9 +187,16 @@ void Kelmar::onResize(int width, int height) {
         halfHeight = halfWidth * viewHeight / viewWidth;
     hudWorld.orthographicProjection(10 - halfWidth, 10 + halfWidth, 5.625f - halfHeight, 5.625f + halfHeight,
                                     -2, 10);
+    noticeWorld.loadIdentityModelView();
+    noticeWorld.loadIdentityProjection();
+    const float s = noticeScale;
+    noticeWorld.orthographicProjection((10 - halfWidth) * s, (10 + halfWidth) * s, (5.625f - halfHeight) * s,
+                                       (5.625f + halfHeight) * s, -2, 10);
 }
 
 void Kelmar::shutdown() {
+    noticeText.mesh.deleteBuffers();
+    noticeShadow.mesh.deleteBuffers();
     waterTexture.unloadFromGPU();
     wallTexture.unloadFromGPU();
     blackTexture.unloadFromGPU();

@@ -273,3 +273,25 @@ void Kelmar::drawHudIcons() {
         keyIcons[i].render(hudWorld.getMVMat());
     }
 }
+
+void Kelmar::drawNotice(const std::string& text, float opacity) {
+    if (text != noticeShown) {
+        noticeShown = text;
+        // One unit per letter, centred on the 40-unit board, in the top band; a dark copy
+        // behind keeps it readable over the bright water.
+        const float s = noticeScale, x = 10 * s - noticeShown.size() / 2.0f, y = 10.4f * s;
+        noticeShadow.build(noticeShown.c_str(), x + 0.08f, y - 0.08f, 0, 1, 0, 0, 0, &fontTexture,
+                           &noticeWorld);
+        noticeText.build(noticeShown.c_str(), x, y, 0, 1, 1.0f, 0.88f, 0.35f, &fontTexture, &noticeWorld);
+    }
+    Renderer& gpu = Renderer::renderer;
+    gpu.enableDepthMask(false);
+    gpu.enableDepthTest(false);
+    transitionShader.bind();
+    transitionShader.sendMatrix4x4("projMat", noticeWorld.getProjMat());
+    transitionShader.sendFloat("ratio", opacity);
+    noticeShadow.draw();
+    noticeText.draw();
+    gpu.enableDepthMask(true);
+    gpu.enableDepthTest(true);
+}

@@ -6,10 +6,10 @@
 #include <cstdio>
 
 void showStartupError(const char* text) {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "An error occurred", text, nullptr) != 0) {
-        std::fprintf(stderr, "An error occurred: %s\n", text);
-        std::fflush(stderr);
-    }
+    std::fprintf(stderr, "An error occurred: %s\n", text);
+    std::fflush(stderr);
+    if (messageBoxesWanted())
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "An error occurred", text, nullptr);
 }
 
 FrameTimer platformFrameTimer() {

@@ -8,11 +8,27 @@
 #include "WideText.h"
 
 void showStartupError(const char* text) {
+    std::fprintf(stderr, "An error occurred: %s\n", text);
+    std::fflush(stderr);
     // The text is UTF-8 (a data folder's path may hold any character).
-    if (MessageBoxW(nullptr, widen(text).c_str(), L"An error occurred", MB_ICONERROR) == 0) {
-        std::fprintf(stderr, "An error occurred: %s\n", text);
-        std::fflush(stderr);
-    }
+    if (messageBoxesWanted()) MessageBoxW(nullptr, widen(text).c_str(), L"An error occurred", MB_ICONERROR);
+}
+
+namespace {
+// A handle the program was given: a file, a pipe or a console, not the empty one a GUI program
+// starts with.
+bool givenHandle(DWORD which) {
+    HANDLE handle = GetStdHandle(which);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+} // namespace
+
+void attachParentConsole() {
+    const bool outGiven = givenHandle(STD_OUTPUT_HANDLE);
+    const bool errGiven = givenHandle(STD_ERROR_HANDLE);
+    if ((outGiven && errGiven) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    if (!outGiven && std::freopen("CONOUT$", "w", stdout)) std::setvbuf(stdout, nullptr, _IONBF, 0);
+    if (!errGiven && std::freopen("CONOUT$", "w", stderr)) std::setvbuf(stderr, nullptr, _IONBF, 0);
 }
 
 FrameTimer platformFrameTimer() {
@@ -39,10 +55,18 @@ constexpr int virtualKeys[inputKeyCount] = {
     '2',       '3',          '4',           '5',         VK_LSHIFT,    VK_RSHIFT, VK_RCONTROL, VK_F5};
 } // namespace
 
-// The high bit of the asynchronous key state: down at this moment.
+bool gameWindowInFront() {
+    const HWND front = GetForegroundWindow();
+    return front && GetWindowThreadProcessId(front, nullptr) == GetCurrentThreadId();
+}
+
+// The high bit of the asynchronous key state: down at this moment. That state is the whole
+// desktop's, so keys typed into another program count only while a window of this thread (the
+// game's) is in front.
 bool platformKeyDown(InputKey key) {
     const int index = static_cast<int>(key);
     if (index < 0 || index >= inputKeyCount) return false;
+    if (!gameWindowInFront()) return false;
     return (GetAsyncKeyState(virtualKeys[index]) & 0x8000) != 0;
 }
 

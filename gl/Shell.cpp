@@ -10,25 +10,28 @@
 #include "Diagnostics.h"
 #include "GameAudio.h"
 #include "Screenshot.h"
+#include "ShellNotice.h"
 #include <Renderer.h> // the backend's, chosen by the include path
 #ifdef __EMSCRIPTEN__
 #include "PlatformWeb.h"
 #endif
 
 namespace {
-// The picture drawn last (the back buffer right after a drawn frame, the picture on show
-// while paused) into a new file of the screenshots folder.
-void takeScreenshot(bool drawnThisPass) {
+// The picture drawn in this pass (the back buffer right after a drawn frame, the picture on show
+// when none was drawn) into a new file of the screenshots folder. Returns the player's notice.
+std::string takeScreenshot(bool drawnThisPass) {
     std::string error;
     const std::filesystem::path folder = screenshotFolder(std::filesystem::current_path(), error);
     if (!folder.empty()) {
         const std::filesystem::path path = nextScreenshotPath(folder);
         if (saveScreenshot(path, error, !drawnThisPass)) {
             diagnosticLine(DiagnosticStream::out, "screenshot: " + path.string(), DiagnosticFlush::yes);
-            return;
+            return "Screenshot saved: " + path.filename().string();
         }
+        if (error.empty()) error = "no picture to save";
     }
     diagnosticLine(DiagnosticStream::err, "screenshot: " + error, DiagnosticFlush::yes);
+    return "Screenshot not saved";
 }
 } // namespace
 
@@ -42,7 +45,7 @@ int runShell(ShellWindow& window, const ShellApplication& app, const ShellOption
         return 1;
     };
 
-    if (!window.create(app.handler)) return fail("Unable to create the OpenGL Window");
+    if (!window.create(app.handler)) return fail(window.windowError);
     if (!window.initRenderer()) return fail(window.rendererError);
     if (!app.init(app.object)) return fail("Could not initialize the application");
     app.onResize(app.object, options.width, options.height);
@@ -59,6 +62,12 @@ int runShell(ShellWindow& window, const ShellApplication& app, const ShellOption
 
     unsigned frame = 0;
     bool keepRunning = true;
+    bool wasActive = true;
+    ShellNotice notice;
+    const int64_t clockStart = timer.counter();
+    auto seconds = [&] { return FrameTimer::elapsedSeconds(clockStart, timer.counter(), timer.frequency); };
+    // Set when the edition can draw no more: the loop ends with these words and code 1.
+    std::string lost;
     // One pass; false once the loop is over.
     auto pass = [&] {
         if (!keepRunning || !window.isRunning()) return false;
@@ -67,25 +76,49 @@ int runShell(ShellWindow& window, const ShellApplication& app, const ShellOption
         // does): nothing more is drawn on it.
         if (!window.isRunning()) return false;
         float dt = 0.0f;
-        const bool drawn = timer.advance(window.isActive(), dt);
-        if (drawn) {
-            app.prepare(app.object, dt);
-            if (app.soundEvents) sound.play(*app.soundEvents);
+        const bool active = window.isActive();
+        if (active != wasActive) {
+            if (active)
+                notice.clear();
+            else
+                notice.show("Paused", seconds(), true);
+            wasActive = active;
+        }
+        const bool drawn = timer.advance(active, dt);
+        // Paused, an application with notices gets its unchanged scene drawn again.
+        const bool redrawn = !drawn && app.drawNotice;
+        if (drawn || redrawn) {
+            if (drawn) {
+                app.prepare(app.object, dt);
+                if (app.soundEvents) sound.play(*app.soundEvents);
+            }
             Renderer::renderer.beginFrame();
             app.render(app.object);
+            const float opacity = notice.opacity(seconds());
+            if (app.drawNotice && opacity > 0) app.drawNotice(app.object, notice.text, opacity);
             Renderer::renderer.endFrame();
-            if (options.afterFrame && !options.afterFrame(frame)) keepRunning = false;
-            ++frame;
+            if (drawn && options.afterFrame && !options.afterFrame(frame)) keepRunning = false;
+            if (drawn) ++frame;
         }
         const PlayerRequests requests = window.takeRequests ? window.takeRequests() : PlayerRequests();
-        if (requests.screenshot) takeScreenshot(drawn);
-        if (requests.mute && app.soundEvents) sound.toggleMute();
+        if (requests.screenshot) notice.show(takeScreenshot(drawn || redrawn), seconds());
+        if (requests.mute && app.soundEvents) {
+            sound.toggleMute();
+            notice.show(sound.settings.muted ? "Sound off" : "Sound on", seconds());
+        }
+        // A paused game is drawn at most every 30 ms rather than as fast as the loop turns.
+        if (redrawn && options.fixedStep <= 0) timer.sleep(30);
         window.endPass();
+        if (const char* text = window.failure ? window.failure() : nullptr) {
+            lost = text;
+            return false;
+        }
         return true;
     };
     auto end = [&] {
         audio.deinit();
         if (options.beforeContextRelease) options.beforeContextRelease();
+        if (!lost.empty()) return fail(lost.c_str());
         window.destroy();
         return 0;
     };

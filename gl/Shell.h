@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "ClientWindowEventHandler.h"
@@ -22,6 +23,11 @@ struct ShellApplication {
     void (*render)(void*) = nullptr;
     // Null when the application makes no sound.
     const std::vector<SoundEvent>* soundEvents = nullptr;
+    // Draws the shell's notice (ShellNotice) over the frame render() drew, at an opacity from
+    // 0 to 1. Null when the application shows none; with it, the shell also draws the paused
+    // game (render() without prepare(): nothing moves), so the notice shows, the picture follows
+    // a resize and F12 takes it.
+    void (*drawNotice)(void*, const std::string& text, float opacity) = nullptr;
 
     template <class App> static ShellApplication of(App& app) {
         ShellApplication a;
@@ -32,6 +38,10 @@ struct ShellApplication {
         a.prepare = [](void* o, float dt) { static_cast<App*>(o)->prepare(dt); };
         a.render = [](void* o) { static_cast<App*>(o)->render(); };
         if constexpr (requires { app.soundEvents; }) a.soundEvents = &app.soundEvents;
+        if constexpr (requires { app.drawNotice(std::string(), 1.0f); })
+            a.drawNotice = [](void* o, const std::string& text, float opacity) {
+                static_cast<App*>(o)->drawNotice(text, opacity);
+            };
         return a;
     }
 };
@@ -71,7 +81,8 @@ struct ShellWindow {
     // Points the global renderer at the window, sets the viewport to the window's size and the
     // options' clear colour, and initialises it. False when nothing could be drawn.
     std::function<bool()> initRenderer;
-    // The message shown when initRenderer fails.
+    // The messages shown when create or initRenderer fails.
+    const char* windowError = "Unable to create the OpenGL Window";
     const char* rendererError = "Could not initialize the renderer";
     // Takes every queued window message without waiting.
     std::function<void()> processEvents;
@@ -84,6 +95,10 @@ struct ShellWindow {
     std::function<void()> destroy;
     // The player's requests since the last call, cleared as they are taken. Null: none ever.
     std::function<PlayerRequests()> takeRequests;
+    // Why nothing can be drawn any more (a device lost while playing); null or returning null
+    // while all is well. Asked after every pass: the loop then ends, the words are shown as a
+    // start-up failure's are, and runShell returns 1.
+    std::function<const char*()> failure;
     // The platform's counter and sleep.
     FrameTimer timer = platformFrameTimer();
 };

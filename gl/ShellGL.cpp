@@ -1,7 +1,10 @@
 // OpenGL edition only: needs the OpenGL window. The shell: the frame loop in a GLWindow, each pass ending
 // with the swap.
+#include <string>
 #include <utility>
 
+#include "GLExtensions.h"
+#include "GLVersion.h"
 #include "Renderer.h"
 #include "Shell.h"
 #include "glwindow.h"
@@ -15,7 +18,17 @@ int runShell(const ShellApplication& app, const ShellOptions& options) {
         glWindow.attachClientWindowEventHandler(handler);
         return glWindow.create(options.width, options.height, 32, false);
     };
+    window.windowError = "OpenGL is not available: no window with an OpenGL context could be made";
+    // A context below 2.1 (a bare Windows driver offers 1.1) cannot run the game's shaders: the
+    // player is told what was found instead of meeting a crash.
+    std::string versionProblem;
     window.initRenderer = [&] {
+        versionProblem = glVersionProblem(reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                                          reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        if (!versionProblem.empty()) {
+            window.rendererError = versionProblem.c_str();
+            return false;
+        }
         Renderer::renderer.window = &glWindow;
         Renderer::renderer.viewPort(0, 0, options.width, options.height);
         Renderer::renderer.init();

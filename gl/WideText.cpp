@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "Platform.h"
+
 std::wstring widen(const std::string& utf8) {
     if (utf8.empty()) return {};
     const int length =
@@ -15,7 +17,7 @@ std::wstring widen(const std::string& utf8) {
 }
 
 void showErrorBox(const std::string& utf8) {
-    MessageBoxW(nullptr, widen(utf8).c_str(), L"An error occurred", MB_ICONERROR);
+    showStartupError(utf8.c_str());
 }
 
 std::filesystem::path programPath() {

@@ -11,10 +11,13 @@ HWND createWin32Window(const Win32WindowRequest& request, RECT& windowRect) {
     windowClass.style = CS_HREDRAW | CS_VREDRAW | request.classStyle;
     windowClass.lpfnWndProc = request.procedure;
     windowClass.hInstance = request.instance;
-    windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    // The game's icon when the program carries it (kelmar_windows_icon), else the system's.
+    windowClass.hIcon = LoadIconW(request.instance, MAKEINTRESOURCEW(1));
+    if (!windowClass.hIcon)
+        windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.lpszClassName = request.className;
-    windowClass.hIconSm = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_WINLOGO));
+    windowClass.hIconSm = windowClass.hIcon;
     // A program may open its window again: the class stays registered until it ends.
     if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return nullptr;
 

@@ -91,6 +91,13 @@ bool GLWindow::create(int width, int height, int /*bitsPerPixel*/, bool fullscre
         context = SDL_GL_CreateContext(window);
         legacyContext = true;
     }
+    if (!context) {
+        // Below 2.1 nothing is drawn either, but a context of whatever version the driver has
+        // lets the shell tell the player what was found.
+        SDL_GL_ResetAttributes();
+        setContextAttributes(1, 0);
+        context = SDL_GL_CreateContext(window);
+    }
     // With no context at all nothing could be drawn: report it as a failed creation.
     if (!context) {
         SDL_DestroyWindow(window);

@@ -16,6 +16,7 @@
 #include "Platform.h"
 #include "Win32Window.h"
 #include "Win32WindowInput.h"
+#include "XInputPads.h"
 
 namespace {
 constexpr const wchar_t* className = L"GLClass";
@@ -88,6 +89,7 @@ bool GLWindow::create(int width, int height, int bitsPerPixel, bool fullscreenRe
     inputManager.pending.mouseLeft = false;
     inputManager.pending.mouseRight = false;
     if (!inputManager.keyDown) inputManager.keyDown = platformKeyDown;
+    if (!inputManager.gamepad) inputManager.gamepad = xinputGamepads();
     return true;
 }
 

@@ -9,6 +9,9 @@
 #include "Shell.h"
 
 int main(int, char** argv) {
+#ifdef _WIN32
+    attachParentConsole();
+#endif
     std::string missing = enterDataFolder(argv[0]);
     if (!missing.empty()) {
         showStartupError(missing.c_str());

@@ -4,6 +4,7 @@
 
 #include <d3d11shader.h>
 #include <d3dcompiler.h>
+#include <dxgi1_4.h>
 
 #include <cmath>
 #include <cstring>
@@ -743,6 +744,29 @@ INSTANTIATE_TEST_SUITE_P(
                                  {51, 102, 153}},
                       WindowCase{"GameDefaults", nullptr, 1280, 720, {}, L"DX12 Orlen", {255, 255, 255}}),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+// A device lost while playing (here reported as Present reports it) ends the edition's loop
+// after that pass: no frame is drawn on the lost device, the player reads what happened, and
+// the program ends with code 1.
+TEST(DX12ShellFailure, ADeviceLostInPlayEndsTheGameWithItsWordsAndCodeOne) {
+    ClearingApp app;
+    ShellOptions options;
+    options.fixedStep = 0.016f;
+    std::string shown;
+    options.showError = [&shown](const char* text) { shown += text; };
+    options.afterFrame = [](unsigned frame) {
+        if (frame == 1) Renderer::renderer.failInPlay(DXGI_ERROR_DEVICE_REMOVED, "IDXGISwapChain::Present");
+        return frame < 50;
+    };
+
+    EXPECT_EQ(runShell(app, options), 1);
+    EXPECT_EQ(app.drawn, 2u);
+    EXPECT_EQ(shown.rfind(
+                  "The Direct3D 12 device was lost: IDXGISwapChain::Present failed (HRESULT 0x887A0005)", 0),
+              0u)
+        << shown;
+    Renderer::renderer.failure.clear();
+}
 
 // Every program the game loads compiles on this compiler (Wine's takes only part of HLSL), with
 // its shared include, and keeps its uniforms where the game's layout puts them.

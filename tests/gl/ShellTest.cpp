@@ -17,6 +17,7 @@
 #include "GLShader.h"
 #include "GLTestUtil.h"
 #include "Shell.h"
+#include "SoundEvent.h"
 
 namespace {
 
@@ -98,7 +99,11 @@ TEST(Shell, StartupFailuresShowTheirMessageAndExitWithOne) {
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"window", "no-such-driver", true, "Unable to create the OpenGL Window", {}},
+        {"window",
+         "no-such-driver",
+         true,
+         "OpenGL is not available: no window with an OpenGL context could be made",
+         {}},
         {"application",
          nullptr,
          false,
@@ -154,6 +159,90 @@ TEST(Shell, APauseWithEscapeNeverReachesTheGame) {
     EXPECT_GE(game.dts[3], 0.012f);
     EXPECT_LT(game.dts[3], 0.1f) << "paused time was passed to the game";
     SDL_QuitSubSystem(SDL_INIT_TIMER);
+}
+
+void pushKey(SDL_Keycode key) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+// An application with notices: it hears the sound events and records the notices it draws.
+struct Noticer : Recorder {
+    std::vector<SoundEvent> soundEvents;
+    std::vector<std::string> notices;
+    void render() {
+        Recorder::render();
+        Renderer::renderer.clear();
+    }
+    void drawNotice(const std::string& text, float opacity) {
+        if (notices.empty() || notices.back() != text) notices.push_back(text);
+        EXPECT_GT(opacity, 0.0f) << text;
+    }
+};
+
+// M, Escape and F12 while paused each put their line over the game; the paused game is drawn
+// again (render without prepare), so F12 saves its picture rather than a black one.
+TEST(Shell, PauseMuteAndScreenshotsAreToldOnScreenAndThePausedFrameIsSaved) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("kelmar-shell-notices-" + std::to_string(getpid()));
+    std::filesystem::remove_all(home);
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    Noticer game;
+    ShellOptions options;
+    options.clearColor[0] = 0.2f;
+    options.clearColor[1] = 0.4f;
+    options.clearColor[2] = 0.6f;
+    options.afterFrame = [](unsigned frame) {
+        if (frame == 1) pushKey(SDLK_m);
+        if (frame == 3) {
+            pushEscape();
+            SDL_AddTimer(
+                200,
+                [](Uint32, void*) -> Uint32 {
+                    pushKey(SDLK_F12);
+                    return 0;
+                },
+                nullptr);
+            SDL_AddTimer(
+                500,
+                [](Uint32, void*) -> Uint32 {
+                    pushEscape();
+                    return 0;
+                },
+                nullptr);
+        }
+        if (frame == 6) pushQuit();
+        return true;
+    };
+    EXPECT_EQ(runShell(game, options), 0);
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
+
+    EXPECT_EQ(game.notices,
+              (std::vector<std::string>{"Sound off", "Paused", "Screenshot saved: kelmar-0001.png"}));
+    unsigned pausedRenders = 0;
+    for (size_t i = 1; i < game.calls.size(); ++i)
+        if (game.calls[i] == "render" && game.calls[i - 1] == "render") ++pausedRenders;
+    EXPECT_GT(pausedRenders, 3u) << "the paused game was not drawn";
+    EXPECT_EQ(game.dts.size(), 7u) << "the paused game was prepared";
+
+    const std::filesystem::path shot = home / "data/kelmar/screenshots/kelmar-0001.png";
+    unsigned short w = 0, h = 0;
+    unsigned char* pixels = Image::loadPNG(shot.c_str(), &w, &h);
+    ASSERT_NE(pixels, nullptr) << shot;
+    EXPECT_EQ(w, 1280);
+    const unsigned char* centre = pixels + (size_t(h / 2) * w + w / 2) * 4;
+    EXPECT_NEAR(centre[0], 51, 2);
+    EXPECT_NEAR(centre[1], 102, 2);
+    EXPECT_NEAR(centre[2], 153, 2);
+    delete[] pixels;
+    std::filesystem::remove_all(home);
 }
 
 TEST(Shell, FixedStepRunsAScriptedNumberOfFrames) {

@@ -136,4 +136,22 @@ TEST_F(ReplayShots, KelmarglFailsAtStartWithAMessageAndStatus1) {
     fs::remove_all(broken);
 }
 
+// Below OpenGL 2.1 the game cannot draw: kelmargl names the version it found and ends with
+// code 1, on an X display (GLX) as without one (EGL).
+TEST_F(ReplayShots, KelmarglRefusesAnOpenGlBelowTwoPointOneAndNamesIt) {
+    for (const char* display : {"", "env -u DISPLAY SDL_VIDEODRIVER=offscreen "}) {
+        const std::string run =
+            std::string(display) +
+            "env SDL_AUDIODRIVER=dummy KELMAR_NO_MESSAGE_BOX=1 MESA_GL_VERSION_OVERRIDE=1.4 timeout 30 ";
+        const int status = std::system(
+            ("cd '" + folder.string() + "' && " + run + "'" KELMARGL "' > old-gl.log 2>&1").c_str());
+        const std::string output = readText((folder / "old-gl.log").string());
+        EXPECT_EQ(WEXITSTATUS(status), 1) << display << output;
+        EXPECT_NE(output.find(
+                      "An error occurred: OpenGL 2.1 or newer is needed; this computer offers OpenGL 1.4 ("),
+                  std::string::npos)
+            << display << output;
+    }
+}
+
 } // namespace

@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClientWindowEventHandler.h"
@@ -24,11 +27,12 @@ namespace {
 
 // The key edges and held state of one poll, one bit per InputKey.
 struct KeyPoll {
-    unsigned pressed = 0, released = 0, held = 0;
+    uint64_t pressed = 0, released = 0, held = 0;
 };
 
-unsigned bit(InputKey key) {
-    return 1u << static_cast<int>(key);
+static_assert(inputKeyCount <= 64, "one bit per InputKey");
+uint64_t bit(InputKey key) {
+    return uint64_t(1) << static_cast<int>(key);
 }
 
 // Polls the input each frame, as programs do, and clears the frame.
@@ -151,11 +155,11 @@ TEST(ShellWin32, KeyMessagesGiveTheEdgesOfTapsHoldsAndNoRepeats) {
              tap(VK_LEFT, true);
              tap(VK_DOWN, true);
          }},
-        // Keys the pad does not read: right Control is not left Control.
+        // Keys the pad does not read.
         {3,
          [] {
-             tap(VK_RCONTROL, true);
-             tap('A');
+             tap(VK_F6);
+             tap('Q');
          }},
         // Up held over three polls, with an auto-repeat in the middle.
         {5, [] { sendKey(VK_UP, true, true); }},
@@ -170,11 +174,12 @@ TEST(ShellWin32, KeyMessagesGiveTheEdgesOfTapsHoldsAndNoRepeats) {
     EXPECT_TRUE(shell.closedByTheWindow);
     ASSERT_GE(shell.app.polls.size(), 10u);
     const auto& polls = shell.app.polls;
-    const unsigned taps = bit(InputKey::Space) | bit(InputKey::LeftControl) | bit(InputKey::F4) |
+    const uint64_t taps = bit(InputKey::Space) | bit(InputKey::LeftControl) | bit(InputKey::F4) |
                           bit(InputKey::Left) | bit(InputKey::Down);
-    const unsigned up = bit(InputKey::Up);
+    const uint64_t up = bit(InputKey::Up);
     struct Expected {
-        unsigned poll, pressed, released, held;
+        unsigned poll;
+        uint64_t pressed, released, held;
     };
     const Expected expected[] = {
         {1, 0, 0, 0},   {2, taps, taps, 0}, {3, 0, 0, 0},  {4, 0, 0, 0},
@@ -186,6 +191,74 @@ TEST(ShellWin32, KeyMessagesGiveTheEdgesOfTapsHoldsAndNoRepeats) {
         EXPECT_EQ(polls[e.poll].released, e.released);
         EXPECT_EQ(polls[e.poll].held, e.held);
     }
+}
+
+// Another program's window, in front of the game's: a window of a thread of its own, with its
+// own message queue, as a window of another process has.
+class OtherProgram {
+public:
+    OtherProgram() {
+        thread = std::thread([this] {
+            threadId = GetCurrentThreadId();
+            HWND window =
+                CreateWindowExW(0, L"STATIC", L"Another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                                100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+            SetForegroundWindow(window);
+            front = window;
+            MSG message;
+            while (GetMessageW(&message, nullptr, 0, 0) > 0)
+                DispatchMessageW(&message);
+            DestroyWindow(window);
+        });
+    }
+    ~OtherProgram() {
+        while (threadId == 0)
+            Sleep(1);
+        PostThreadMessageW(threadId, WM_QUIT, 0, 0);
+        thread.join();
+    }
+    // Set once the window is up and was brought to the front.
+    std::atomic<HWND> front{nullptr};
+
+private:
+    std::atomic<DWORD> threadId{0};
+    std::thread thread;
+};
+
+// A key held while another program's window is in front is typed into that program: the game's
+// key state leaves it out, and counts it again once the game's window is back in front.
+TEST(ShellWin32, KeysHeldCountOnlyWhileTheGameWindowIsInFront) {
+    ShellRun shell;
+    std::unique_ptr<OtherProgram> other;
+    HWND game = nullptr;
+    HWND frontWhileOther = nullptr;
+    shell.run([&](unsigned frame) {
+        if (frame == 0) {
+            game = FindWindowW(nullptr, shell.wideTitle.c_str());
+            SetForegroundWindow(game);
+            sendKey(VK_RIGHT, true, true);
+        }
+        if (frame == 3) other = std::make_unique<OtherProgram>();
+        if (frame >= 4 && frame < 40 && !frontWhileOther) {
+            if (!other->front) return false;
+            frontWhileOther = GetForegroundWindow();
+        }
+        if (frame == 45) {
+            other.reset();
+            SetForegroundWindow(game);
+        }
+        if (frame == 50) sendKey(VK_RIGHT, false, true);
+        return frame >= 52;
+    });
+    ASSERT_EQ(shell.exitCode, 0);
+    ASSERT_NE(frontWhileOther, nullptr) << "the other window never came up";
+    ASSERT_NE(frontWhileOther, game) << "the other window did not come to the front";
+    const std::vector<KeyPoll>& polls = shell.app.polls;
+    ASSERT_GE(polls.size(), 50u);
+    const uint64_t right = bit(InputKey::Right);
+    EXPECT_TRUE(polls[2].held & right) << "held while the game is in front";
+    EXPECT_FALSE(polls[42].held & right) << "held while another program is in front";
+    EXPECT_TRUE(polls[48].held & right) << "held once the game is in front again";
 }
 
 TEST(ShellWin32, ClosingKeepsTheContextForBeforeContextRelease) {

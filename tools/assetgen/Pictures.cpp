@@ -191,28 +191,25 @@ Raster controlsPicture(FontRasterizer& bold, FontRasterizer& regular) {
     const Line left[] = {{"Space", "hold to charge a stroke,"},
                          {"", "release to glide"},
                          {"Arrows", "left/right turn, up/down pitch"},
+                         {"Left Ctrl", "pull a lever"},
                          {"E", "edit the room, and back"}};
-    const Line right[] = {{"Left Ctrl", "pull a lever"},
-                          {"F1", "show this help"},
-                          {"F4", "restart the level"},
-                          {"Escape", "pause"}};
+    const Line right[] = {{"F1", "show this help"},    {"F4", "restart the level"},
+                          {"Escape", "pause"},         {"F11", "full screen (Alt+Enter)"},
+                          {"F12", "save a screenshot"}, {"M", "sound off and on"}};
     Colour keyColour = rgb(0.55f, 0.95f, 1.0f), textColour = rgb(0.95f, 0.97f, 1.0f);
-    int y = 96;
-    for (const Line& l : left) {
-        bold.setPixelSize(26);
-        bold.draw(r, 36, y, l.key, keyColour);
-        regular.setPixelSize(26);
-        regular.draw(r, 160, y, l.what, textColour);
-        y += 40;
-    }
-    y = 96;
-    for (const Line& l : right) {
-        bold.setPixelSize(26);
-        bold.draw(r, 600, y, l.key, keyColour);
-        regular.setPixelSize(26);
-        regular.draw(r, 744, y, l.what, textColour);
-        y += 40;
-    }
+    // Both halves in one size and spacing: six lines fill the height under the title.
+    auto column = [&](const Line* lines, size_t count, int keyX, int textX) {
+        int y = 94;
+        for (size_t i = 0; i < count; ++i) {
+            bold.setPixelSize(23);
+            bold.draw(r, keyX, y, lines[i].key, keyColour);
+            regular.setPixelSize(23);
+            regular.draw(r, textX, y, lines[i].what, textColour);
+            y += 29;
+        }
+    };
+    column(left, std::size(left), 36, 160);
+    column(right, std::size(right), 640, 744);
     return r;
 }
 
