@@ -9,12 +9,13 @@ foreach(program kelmargl kelmar-replay kelmar-replay-headless kelmar-check)
     list(APPEND kelmar_programs ${program})
   endif()
 endforeach()
-install(TARGETS ${kelmar_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ${kelmar_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
 # The game finds its data as bin/../share/kelmar/data (core/DataFolder.cpp).
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/data DESTINATION ${CMAKE_INSTALL_DATADIR}/kelmar)
-install(FILES ${PROJECT_SOURCE_DIR}/dist/kelmar.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data DESTINATION ${CMAKE_INSTALL_DATADIR}/kelmar COMPONENT game)
+install(FILES ${PROJECT_SOURCE_DIR}/dist/kelmar.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+  COMPONENT game)
 install(FILES ${PROJECT_SOURCE_DIR}/data/kelmar-icon.png
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/192x192/apps RENAME kelmar.png)
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/192x192/apps RENAME kelmar.png COMPONENT game)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelmar)
@@ -27,6 +28,20 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_STRIP_FILES ON)
 # The shared libraries the programs link come from dpkg-shlibdeps (libsdl2, libpng16, libgl1,
 # zlib, the C++ runtime); Mesa's drivers are named because OpenGL is loaded through libGL at run time.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libgl1-mesa-dri")
+set(CPACK_DEBIAN_GAME_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "libgl1, libgl1-mesa-dri")
+
+# Two packages: the game (kelmar) and the engine for programs of their own (libkelmar-dev:
+# headers, static libraries, CMake package, kelmar.pc; cmake/Install.cmake).
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL game)
+set(CPACK_DEBIAN_GAME_PACKAGE_NAME kelmar)
+if(KELMAR_INSTALL)
+  list(APPEND CPACK_COMPONENTS_ALL dev)
+  set(CPACK_DEBIAN_DEV_PACKAGE_NAME libkelmar-dev)
+  set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+  set(CPACK_COMPONENT_DEV_DESCRIPTION "Kelmar engine: headers, static libraries, CMake package and pkg-config file")
+  # What a program on the engine compiles and links against besides the engine itself.
+  set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libsdl2-dev, libgl-dev, libpng-dev, zlib1g-dev, rapidjson-dev")
+endif()
 include(CPack)
