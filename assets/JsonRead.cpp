@@ -1,10 +1,10 @@
 #include "JsonRead.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <rapidjson/error/en.h>
+
+#include "FileSource.h"
 
 const rapidjson::Value* jsonMember(const rapidjson::Value& object, const char* name) {
     if (!object.IsObject()) return nullptr;
@@ -44,12 +44,7 @@ int64_t jsonIndex(const rapidjson::Value& object, const char* name) {
 }
 
 bool readWholeFile(const std::string& path, std::string& content) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    content = buffer.str();
-    return true;
+    return fileSource().read(path, content);
 }
 
 std::string lineAndColumn(const std::string& text, size_t offset) {

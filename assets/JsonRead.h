@@ -39,5 +39,5 @@ size_t jsonNestingTooDeep(const std::string& text);
 // "line L, column C" of a byte offset in a text, for parse errors people can find.
 std::string lineAndColumn(const std::string& text, size_t offset);
 
-// Reads a whole file; false when it cannot be opened.
+// Reads a whole file from the file source (FileSource.h); false when it cannot be opened.
 bool readWholeFile(const std::string& path, std::string& content);

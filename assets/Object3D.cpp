@@ -1,18 +1,18 @@
 #include "Object3D.h"
 
-#include "AtomicFile.h"
+#include "FileSource.h"
 #include "JsonRead.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <iterator>
 #include <sstream>
 
 #include <rapidjson/error/en.h>
-#include <rapidjson/filewritestream.h>
+#include <rapidjson/stringbuffer.h>
 #include <rapidjson/prettywriter.h>
 
 #include "Diagnostics.h"
@@ -107,9 +107,8 @@ bool Object3D::load(const std::string& path) {
 
 bool Object3D::loadJSON(const std::string& path) {
     lastError.clear();
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return fail(path, "cannot open the mesh file");
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text;
+    if (!readWholeFile(path, text)) return fail(path, "cannot open the mesh file");
 
     // Parsed without recursion, so a deeply nested file is reported instead of exhausting the stack.
     // A file that does not parse, like one without "model", leaves the mesh as it was.
@@ -179,12 +178,12 @@ bool Object3D::loadJSON(const std::string& path) {
 
 bool Object3D::loadBIN(const std::string& path) {
     lastError.clear();
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return fail(path, "cannot open the mesh file");
+    std::string file;
+    if (!readWholeFile(path, file)) return fail(path, "cannot open the mesh file");
 
     uint32_t counts[2] = {0, 0};
-    file.read(reinterpret_cast<char*>(counts), sizeof(counts));
-    if (file.gcount() != sizeof(counts)) return fail(path, "shorter than the 8-byte header");
+    if (file.size() < sizeof(counts)) return fail(path, "shorter than the 8-byte header");
+    std::memcpy(counts, file.data(), sizeof(counts));
     const uint64_t vertexCount = counts[0];
     const uint64_t triangleCount = counts[1];
     if (vertexCount > maxVertices) {
@@ -192,23 +191,24 @@ bool Object3D::loadBIN(const std::string& path) {
                               std::to_string(maxVertices));
     }
 
-    file.seekg(0, std::ios::end);
-    const uint64_t size = static_cast<uint64_t>(file.tellg());
+    const uint64_t size = file.size();
     const uint64_t needed = 8 + 32 * vertexCount + 6 * triangleCount;
     if (size < needed) {
         return fail(path, "is " + std::to_string(size) + " bytes but its counts (" +
                               std::to_string(vertexCount) + " vertices, " + std::to_string(triangleCount) +
                               " triangles) need " + std::to_string(needed));
     }
-    file.seekg(8);
 
     points.resize(vertexCount);
     colors.resize(vertexCount);
     texCoords.resize(vertexCount);
     indices.resize(3 * triangleCount);
+    uint64_t at = 8;
     auto readBlock = [&](void* dst, uint64_t bytes) {
-        file.read(static_cast<char*>(dst), static_cast<std::streamsize>(bytes));
-        return static_cast<uint64_t>(file.gcount()) == bytes;
+        if (bytes > size - at) return false;
+        if (bytes > 0) std::memcpy(dst, file.data() + at, bytes);
+        at += bytes;
+        return true;
     };
     if (!readBlock(points.data(), 12 * vertexCount) || !readBlock(colors.data(), 12 * vertexCount) ||
         !readBlock(texCoords.data(), 8 * vertexCount) || !readBlock(indices.data(), 6 * triangleCount)) {
@@ -222,10 +222,7 @@ bool Object3D::loadBIN(const std::string& path) {
         }
     }
 
-    char extra[2];
-    file.read(extra, 2);
-    diagnosticLine(DiagnosticStream::out, file.gcount() == 2 ? "des anims!" : "pas d'anim",
-                   DiagnosticFlush::yes);
+    diagnosticLine(DiagnosticStream::out, size - at >= 2 ? "des anims!" : "pas d'anim", DiagnosticFlush::yes);
 
     computeNormalsFromFaces();
     return true;
@@ -236,16 +233,8 @@ bool Object3D::loadBIN(const std::string& path) {
 
 bool Object3D::saveToJSON(const std::string& path, const rapidjson::Value* extraMembers) {
     lastError.clear();
-    AtomicFile out(path);
-    std::FILE* fp = out.file();
-    if (!fp) {
-        lastError = path + ": cannot create the mesh file";
-        return false;
-    }
-
-    char buffer[65536];
-    rapidjson::FileWriteStream stream(fp, buffer, sizeof(buffer));
-    rapidjson::PrettyWriter<rapidjson::FileWriteStream> w(stream);
+    rapidjson::StringBuffer text;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> w(text);
     w.SetIndent('\t', 1);
     w.SetMaxDecimalPlaces(10);
 
@@ -314,20 +303,19 @@ bool Object3D::saveToJSON(const std::string& path, const rapidjson::Value* extra
         }
     }
     w.EndObject();
-    stream.Flush();
 
     if (!ok) {
         lastError = path + ": mesh holds a number JSON cannot represent";
-        return false; // the temporary goes with `out`
+        return false;
     }
     std::string error;
-    if (!out.commit(error)) {
+    if (!fileSource().write(path, std::string(text.GetString(), text.GetSize()), AtomicFile::Mode::text,
+                            error)) {
         lastError = path + ": " + error;
         return false;
     }
     return true;
 }
-
 
 // ------------------------------------------------------------------------------------------------
 // Building

@@ -1,16 +1,19 @@
 #pragma once
 // What the fuzz harnesses share: a scratch folder of the process's own, and a way to turn one
 // fuzz input into several files for the loaders that follow names from one file to the next
-// (a level naming its rooms and meshes, a room next to its collision-mesh cache).
+// (a level naming its rooms and meshes, a room next to its collision-mesh cache), held in memory.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unistd.h>
 #include <vector>
+
+#include "FileSource.h"
 
 namespace fuzz {
 
@@ -65,15 +68,44 @@ inline std::string inputAsFile(const char* name, const uint8_t* data, size_t siz
     return path.string();
 }
 
-// Loaders that resolve "data/..." against the working directory get the scratch folder as
-// theirs, with a fresh "data" tree: every earlier input's files are gone.
-inline void freshDataTree() {
-    static const bool entered = [] {
-        std::filesystem::current_path(scratchFolder());
+// The files of one input, in memory, for the loaders that read through the file source: the disk
+// is neither read nor written, so the harness runs at the speed of the loaders. What a loader
+// writes (a room's collision-mesh cache) stays here until the next input.
+class MemoryFiles : public FileSource {
+public:
+    // Installs these files as the loaders' source, with none in it, for the whole process. The
+    // working directory becomes the empty scratch folder, so a loader that reads the disk
+    // directly finds nothing of the repository's data.
+    static MemoryFiles& installed() {
+        static MemoryFiles* files = [] {
+            std::filesystem::current_path(scratchFolder());
+            auto* memory = new MemoryFiles;
+            setFileSource(memory);
+            return memory;
+        }();
+        return *files;
+    }
+
+    void clear() { files.clear(); }
+    void add(const std::string& path, std::string_view bytes) { files[key(path)] = std::string(bytes); }
+
+    bool read(const std::string& path, std::string& bytes) override {
+        const auto found = files.find(key(path));
+        if (found == files.end()) return false;
+        bytes = found->second;
         return true;
-    }();
-    (void)entered;
-    std::filesystem::remove_all("data");
-}
+    }
+    bool write(const std::string& path, const std::string& bytes, AtomicFile::Mode, std::string&) override {
+        files[key(path)] = bytes;
+        return true;
+    }
+
+private:
+    std::map<std::string, std::string> files;
+    // "data/k/../m.json" and "data/m.json" are one file, as on the disk.
+    static std::string key(const std::string& path) {
+        return std::filesystem::path(path).lexically_normal().generic_string();
+    }
+};
 
 } // namespace fuzz

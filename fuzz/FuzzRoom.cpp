@@ -1,11 +1,10 @@
 // A room file and its collision-mesh cache, loaded through a fixed level around them. The input
 // holds up to three files separated by the line "=====": "data/k/room.json", its cache
 // "data/k/room.json.mesh.json" (when absent the loader builds the mesh and writes the cache)
-// and the second room "data/k/other.json" (a small empty room when absent).
+// and the second room "data/k/other.json" (a small empty room when absent). The files are held
+// in memory (fuzz::MemoryFiles), the cache the loader writes too.
 #include "FuzzFiles.h"
-#include "Kelmar.h"
-
-#include <memory>
+#include "FuzzGame.h"
 
 namespace {
 
@@ -25,15 +24,21 @@ constexpr const char* otherRoom =
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char* const names[] = {"data/k/room.json", "data/k/room.json.mesh.json",
                                         "data/k/other.json"};
-    fuzz::freshDataTree();
-    fuzz::writeFile("data/k/level.json", level);
-    fuzz::writeFile("data/m.json", mesh);
-    fuzz::writeFile("data/k/other.json", otherRoom);
+    fuzz::MemoryFiles& files = fuzz::MemoryFiles::installed();
+    files.clear();
+    files.add("data/k/level.json", level);
+    files.add("data/m.json", mesh);
+    files.add("data/k/other.json", otherRoom);
     const auto parts = fuzz::splitFiles(data, size);
     for (size_t i = 0; i < parts.size() && i < std::size(names); ++i)
-        fuzz::writeFile(names[i], parts[i]);
-    auto game = std::make_unique<Kelmar>();
-    game->levelReport.out = nullptr;
-    game->loadLevel("data/k/level.json");
+        files.add(names[i], parts[i]);
+    {
+        fuzz::FreshGame fresh;
+        fresh.game.levelReport.out = nullptr;
+        fresh.game.loadLevel("data/k/level.json");
+    }
+    // Nothing of the input outlives it: libFuzzer takes memory kept across inputs for a leak and
+    // runs the input again to look for one.
+    files.clear();
     return 0;
 }

@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <new>
+#include <sstream>
 #include <vector>
+
+#include "FileSource.h"
 
 ImageError Image::lastError;
 
@@ -43,19 +45,20 @@ std::string tooManyPixelsMessage(const char* kind, uint64_t width, uint64_t heig
            " pixels is larger than the " + std::to_string(Image::maxPixels) + " pixels a picture may have";
 }
 
-// Opens a picture file for reading, or says why it cannot (a directory opens as a stream on some
-// systems and then reads as an empty file of an absurd size).
-bool openPicture(const char* path, std::ifstream& in, unsigned short* width, unsigned short* height) {
+// Reads a picture file whole from the file source into `in`, or says why it cannot (a directory
+// opens as a stream on some systems and then reads as an empty file of an absurd size).
+bool openPicture(const char* path, std::istringstream& in, unsigned short* width, unsigned short* height) {
     std::error_code ec;
     if (path && std::filesystem::is_directory(path, ec)) {
         fail(path, ImageError::CannotOpen, "is a directory, not a picture file", width, height);
         return false;
     }
-    in.open(path ? path : "", std::ios::binary);
-    if (!in) {
+    std::string bytes;
+    if (!fileSource().read(path ? path : "", bytes)) {
         fail(path, ImageError::CannotOpen, "cannot be opened", width, height);
         return false;
     }
+    in.str(bytes);
     return true;
 }
 
@@ -75,7 +78,7 @@ struct BMPPixels {
 
 bool readBMP(const char* path, BMPPixels& out, unsigned short* width, unsigned short* height) {
     Image::lastError = ImageError{};
-    std::ifstream in;
+    std::istringstream in;
     if (!openPicture(path, in, width, height)) return false;
     in.seekg(0, std::ios::end);
     const int64_t fileSize = in.tellg();
@@ -292,7 +295,7 @@ unsigned char* Image::loadBMP24Font(const char* path, unsigned short* width, uns
 
 unsigned char* Image::loadPNG(const char* path, unsigned short* width, unsigned short* height) {
     lastError = ImageError{};
-    std::ifstream in;
+    std::istringstream in;
     if (!openPicture(path, in, width, height)) return nullptr;
     unsigned char signature[8];
     in.read(reinterpret_cast<char*>(signature), 8);
