@@ -226,6 +226,27 @@ TEST_F(EditMode, AnArchPlacedWithItsKeyBringsTheBoxesThePiecesTableAsksFor) {
     EXPECT_EQ(room.listedColliderCount, boxes);
 }
 
+TEST_F(EditMode, ABoxMovedInEditModeStopsTheDiverWhenPlayGoesOnFromTheCamera) {
+    tap({InputKey::E});
+    Kelmar::Room& room = *game->currentRoom;
+    // The boulder's solid box, 3.5..8.5 x 6.5..9.5, moved ten steps east to 13.5..18.5.
+    app->editor->selection = {EditTarget{EditKind::box, 1, 0}};
+    for (int i = 0; i < 10; ++i)
+        tap({InputKey::Right});
+    ASSERT_EQ(room.staticColliders[1].aabb.min.x, 13.5f) << app->message;
+    // Play from a camera north of it, facing south (-y) at the box's depth.
+    app->camera.placeFrom(vec3f(16, 20, -18), vec3f(16, 19, -18));
+    tap({InputKey::F5});
+    ASSERT_FALSE(app->editing);
+    held.insert(InputKey::Space);
+    frames(60);
+    held.clear();
+    frames(150);
+    // The diver swam up to the box where it now stands, and no further.
+    EXPECT_LT(game->swimmer.position.y, 12);
+    EXPECT_GE(game->swimmer.position.y, 9.5f);
+}
+
 TEST_F(EditMode, F4ThrowsUnsavedEditsAway) {
     tap({InputKey::E});
     Kelmar::Room& room = *game->currentRoom;
