@@ -269,10 +269,14 @@ std::vector<int> RoomEditor::pieceColliders(const Room& room, int objectIndex) c
 bool RoomEditor::save(std::string& message) {
     unsaved.insert(&room());
     message.clear();
+    std::string written;
     for (auto it = unsaved.begin(); it != unsaved.end();) {
         if (!saveRoom(**it, message)) return false;
+        written += (written.empty() ? "" : ", ") + (*it)->path;
         it = unsaved.erase(it);
     }
+    // The author sees what the save wrote: every room edited since its last save.
+    message = "saved " + written + " (and the collision-mesh caches)";
     return true;
 }
 

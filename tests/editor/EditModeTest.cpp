@@ -155,6 +155,7 @@ TEST_F(EditMode, AClickTabAndArrowMoveABoxThatUndoRedoAndSaveKeep) {
     EXPECT_EQ(room.staticColliders[1].aabb.min.x, 4.5f);
 
     tap({InputKey::LeftControl, InputKey::S});
+    EXPECT_EQ(app->message, "saved data/Kelmar/room1.json (and the collision-mesh caches)");
     EXPECT_NE(fileText("data/Kelmar/room1.json").find("\"x\": 4.5"), std::string::npos) << app->message;
     // F4 reloads from disk: the saved room comes back, and the edit mode goes on in it.
     tap({InputKey::F4});

@@ -221,7 +221,8 @@ TEST(RoomEditor, ASavedRoomLoadsBackAsTheSameRoom) {
     const std::string withArrival = level.text(room3);
     ASSERT_NE(withArrival, edited);
     ASSERT_TRUE(editor.save(message)) << message;
-    EXPECT_TRUE(message.empty()) << message;
+    // Both rooms are written, and the words name them.
+    EXPECT_EQ(message, "saved " + room2.path + ", " + room3.path + " (and the collision-mesh caches)");
 
     auto again = loadGame(level.dir.path("level.json"));
     EXPECT_TRUE(again->levelReport.empty()) << listProblems(again->levelReport);
