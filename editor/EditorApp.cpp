@@ -228,22 +228,14 @@ void EditorApp::drawLine(size_t index, const std::string& text, float x, float y
     while (index >= lines.size())
         lines.push_back(std::make_unique<OverlayLine>());
     OverlayLine& line = *lines[index];
-    if (line.text.world == nullptr) {
+    if (line.text.world == nullptr)
         line.text.build("", x, y, 0, charSize, red, green, blue, &game.fontTexture, &overlayWorld);
-        line.shadow.build("", x, y, 0, charSize, 0, 0, 0, &game.fontTexture, &overlayWorld);
-    }
     line.text.x = x;
     line.text.y = y;
-    // A black copy a pixel down and right keeps the words readable over the bright water.
-    line.shadow.x = x + 1;
-    line.shadow.y = y - 1;
     if (line.shown != text || line.text.red != red || line.text.green != green || line.text.blue != blue) {
         line.shown = text;
         line.text.setColor(red, green, blue);
         line.text.majChaine(line.shown.c_str());
-        line.shadow.majChaine(line.shown.c_str());
     }
-    if (line.shown.empty()) return;
-    line.shadow.draw();
-    line.text.draw();
+    if (!line.shown.empty()) line.text.draw();
 }

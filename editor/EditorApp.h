@@ -92,7 +92,7 @@ private:
     Kelmar::DisplayablesByName displayableNames;
 
     struct OverlayLine {
-        ObjectText text, shadow;
+        ObjectText text;
         std::string shown;
     };
     // Kept in place: each owns its mesh's GPU buffers.
