@@ -41,6 +41,15 @@ std::vector<LevelProblem> mergedProblems(const std::vector<LintProblem>& strict,
 
 } // namespace
 
+void addUnnamedProblems(std::vector<LevelProblem>& all, const std::vector<LevelProblem>& found) {
+    for (const LevelProblem& p : found) {
+        bool said = false;
+        for (const LevelProblem& q : all)
+            said = said || sameMember(p, q);
+        if (!said) all.push_back(p);
+    }
+}
+
 LevelCheck checkLevel(const Kelmar& game, const std::string& levelPath, const std::string& schemaFolder) {
     LevelCheck result;
     std::vector<LevelProblem>& all = result.problems;
@@ -52,15 +61,7 @@ LevelCheck checkLevel(const Kelmar& game, const std::string& levelPath, const st
     std::error_code ignored;
     if (std::filesystem::exists(piecesPath, ignored)) pieces = readPieceTable(piecesPath, read);
     all = mergedProblems(lintLevel(levelPath, schemaFolder), read);
-    // A member already found wrong is not judged again on what the game made of it.
-    auto add = [&](const std::vector<LevelProblem>& found) {
-        for (const LevelProblem& p : found) {
-            bool said = false;
-            for (const LevelProblem& q : all)
-                said = said || sameMember(p, q);
-            if (!said) all.push_back(p);
-        }
-    };
+    auto add = [&](const std::vector<LevelProblem>& found) { addUnnamedProblems(all, found); };
     add(checkStart(game));
     Kelmar::TexturesByPath textures;
     Kelmar::DisplayablesByName displayables;

@@ -16,4 +16,8 @@ struct LevelCheck {
     std::vector<LevelProblem> notes;
 };
 
+// Appends the problems of a later pass whose file and member no problem in `all` names yet: a
+// member already found wrong is not judged again on what a later pass made of it.
+void addUnnamedProblems(std::vector<LevelProblem>& all, const std::vector<LevelProblem>& found);
+
 LevelCheck checkLevel(const Kelmar& game, const std::string& levelPath, const std::string& schemaFolder);

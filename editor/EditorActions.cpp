@@ -59,32 +59,6 @@ bool problemTarget(const std::string& member, EditTarget& target) {
     return false;
 }
 
-// The problem names something the room still has (a problem may be older than the last edit).
-bool targetExists(const Kelmar::Room& r, const EditTarget& t) {
-    const auto i = static_cast<uint32_t>(t.index);
-    switch (t.kind) {
-    case EditKind::object:
-        return i < r.staticObjectCount;
-    case EditKind::box:
-        return i < r.listedColliderCount;
-    case EditKind::toggleable:
-        return i < r.toggleableColliderCount;
-    case EditKind::trigger:
-        return i < r.triggerCount;
-    case EditKind::door:
-        return i < r.doorCount;
-    case EditKind::lever:
-        return i < r.leverCount;
-    case EditKind::collectible:
-        return i < r.collectibleCount;
-    case EditKind::waypoint:
-        return i < r.cameraPaths.size() && static_cast<size_t>(t.sub) < r.cameraPaths[i].waypoints.size();
-    case EditKind::arrival: // never named by the check, which names the door
-        return false;
-    }
-    return false;
-}
-
 } // namespace
 
 void EditorApp::ensureEditor() {
@@ -325,8 +299,7 @@ void EditorApp::selectionOutlines() {
         switch (t.kind) {
         case EditKind::object: {
             vec3f corners[8];
-            if (objectBounds.corners(r.staticObjects[t.index], corners))
-                addCornersOutline(corners, kind, segments);
+            if (objectCorners(r.staticObjects[t.index], corners)) addCornersOutline(corners, kind, segments);
             break;
         }
         case EditKind::box:
@@ -346,8 +319,8 @@ void EditorApp::selectionOutlines() {
             break;
         case EditKind::collectible:
             if (const Kelmar::KelmarDisplayable* shown = r.collectibles[t.index].displayable)
-                addBoxOutline(placedBox(r.collectibles[t.index].trigger.aabb, shown->transform.position), kind,
-                              segments);
+                addBoxOutline(placedBox(r.collectibles[t.index].trigger.aabb, shown->transform.position),
+                              kind, segments);
             break;
         case EditKind::arrival:
             addCrossOutline(game.rooms[t.sub].doors[t.index].playerPosition, 1.2f, kind, segments);
@@ -365,7 +338,8 @@ void EditorApp::selectionOutlines() {
     }
     for (const LevelProblem& p : problems) {
         EditTarget target;
-        if (problemTarget(p.member, target) && targetExists(r, target)) outline(target, OutlineKind::problem);
+        if (problemTarget(p.member, target) && targetExists(game, r, target))
+            outline(target, OutlineKind::problem);
     }
     for (const EditTarget& t : editor->selection)
         outline(t, OutlineKind::selected);

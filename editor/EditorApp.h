@@ -78,7 +78,6 @@ private:
     ObjectApp outlineApp;
     Object3D outlineMesh;
     std::vector<OutlineSegment> segments;
-    ObjectBounds objectBounds;
     vec2f lastMouse;
     bool mouseRightWasDown = false;
     // The ray of the last click, whose hits Tab cycles through.

@@ -1,6 +1,7 @@
 // The live check: kelmar-check's reading and passes over the room an editor holds.
 #include "LiveCheck.h"
 
+#include "LevelCheck.h"
 #include "LevelLint.h"
 #include "PieceBoxes.h"
 #include "Reachability.h"
@@ -13,10 +14,6 @@
 namespace {
 
 const char* const schemaFolder = "data/schema";
-
-bool sameMember(const LevelProblem& a, const LevelProblem& b) {
-    return a.file == b.file && a.member == b.member;
-}
 
 // A file of its own in the temporary folder for the written room: two games checking at once
 // differ in the clock's count.
@@ -39,14 +36,7 @@ std::vector<LevelProblem> checkRoomLive(const Kelmar& game, const Kelmar::Room& 
     game.levelTables(game.levelPath.c_str(), textures, displayables);
 
     std::vector<LevelProblem> all;
-    auto add = [&](const std::vector<LevelProblem>& found) {
-        for (const LevelProblem& p : found) {
-            bool said = false;
-            for (const LevelProblem& q : all)
-                said = said || sameMember(p, q);
-            if (!said) all.push_back(p);
-        }
-    };
+    auto add = [&](const std::vector<LevelProblem>& found) { addUnnamedProblems(all, found); };
 
     if (!roomName.empty()) {
         // The writer names the file it writes in the room's path while it runs and puts it back

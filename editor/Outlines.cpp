@@ -1,5 +1,7 @@
 #include "Outlines.h"
 
+#include "Picking.h"
+
 #include <algorithm>
 
 namespace {
@@ -40,12 +42,6 @@ vec3f corner(const AABB& box, int bits) {
                  (bits & 4) ? box.max.z : box.min.z);
 }
 
-// The model's placing matrix (column-major) applied to a point.
-vec3f place(const float* m, const vec3f& p) {
-    return vec3f(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-                 m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
-}
-
 } // namespace
 
 std::span<const OutlineStyle> outlineStyles() {
@@ -68,10 +64,6 @@ void addBoxOutline(const AABB& box, OutlineKind kind, std::vector<OutlineSegment
     for (int i = 0; i < 8; ++i)
         c[i] = corner(box, i);
     addCornersOutline(c, kind, out);
-}
-
-AABB placedBox(const AABB& box, const vec3f& at) {
-    return AABB(box.min + at, box.max + at);
 }
 
 void addCrossOutline(const vec3f& p, float size, OutlineKind kind, std::vector<OutlineSegment>& out) {
@@ -124,27 +116,14 @@ void roomOutlines(const Kelmar& game, const Kelmar::Room& room, std::vector<Outl
     addBoxOutline(AABB(vec3f(room.left, room.bottom, floor), vec3f(room.right, room.top, 0)), K::bounds, out);
 }
 
-bool ObjectBounds::corners(const Kelmar::KelmarDisplayable& object, vec3f (&out)[8]) {
-    if (object.model == nullptr || object.model->getObject3D() == nullptr) return false;
-    const Object3D* mesh = object.model->getObject3D();
-    auto found = meshBounds.find(mesh);
-    if (found == meshBounds.end()) {
-        if (mesh->points.empty()) return false;
-        AABB box(mesh->points[0], mesh->points[0]);
-        for (const vec3f& p : mesh->points) {
-            box.min = vec3f(std::min(box.min.x, p.x), std::min(box.min.y, p.y), std::min(box.min.z, p.z));
-            box.max = vec3f(std::max(box.max.x, p.x), std::max(box.max.y, p.y), std::max(box.max.z, p.z));
-        }
-        found = meshBounds.emplace(mesh, box).first;
+bool objectCorners(const Kelmar::KelmarDisplayable& object, vec3f (&out)[8]) {
+    const Object3D* mesh = object.model != nullptr ? object.model->getObject3D() : nullptr;
+    if (mesh == nullptr || mesh->points.empty()) return false;
+    const AABB local = objectLocalBounds(object);
+    for (int i = 0; i < 8; ++i) {
+        vec3f p = corner(local, i);
+        object.transform.orientation.applyRotation(p);
+        out[i] = p + object.transform.position;
     }
-    // Placed as the game draws it: the displayable's scale and anchor, the object's own
-    // position and orientation.
-    ObjectApp placed = *object.model;
-    placed.transform.position = object.transform.position;
-    placed.transform.orientation = object.transform.orientation;
-    float m[16];
-    placed.modelMatrix(m);
-    for (int i = 0; i < 8; ++i)
-        out[i] = place(m, corner(found->second, i));
     return true;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <span>
 #include <vector>
 
@@ -42,8 +41,6 @@ struct OutlineSegment {
 
 // The twelve edges of a box.
 void addBoxOutline(const AABB& box, OutlineKind kind, std::vector<OutlineSegment>& out);
-// A box given relative to a point (a trigger's, a collectible's), in the room.
-AABB placedBox(const AABB& box, const vec3f& at);
 // Three short crossed lines of half-length `size` through a point.
 void addCrossOutline(const vec3f& point, float size, OutlineKind kind, std::vector<OutlineSegment>& out);
 // The edges of the eight corners a placed box makes (corners in the order of AABB bits: x, y, z).
@@ -57,12 +54,5 @@ void addCornersOutline(const vec3f (&corners)[8], OutlineKind kind, std::vector<
 void roomOutlines(const Kelmar& game, const Kelmar::Room& room, std::vector<OutlineSegment>& out);
 
 // The corners of a static object's mesh bounds in its placed frame (position, orientation, and
-// the displayable's scale and anchor). False when it has no mesh or an empty one.
-class ObjectBounds {
-public:
-    bool corners(const Kelmar::KelmarDisplayable& object, vec3f (&out)[8]);
-
-private:
-    // The mesh's own bounds, worked out once per mesh: a mesh is not edited while a level runs.
-    std::map<const Object3D*, AABB> meshBounds;
-};
+// the displayable's scale and anchor), as picking meets them. False when it has no mesh points.
+bool objectCorners(const Kelmar::KelmarDisplayable& object, vec3f (&out)[8]);

@@ -32,6 +32,10 @@ bool rayHitsBox(const vec3f& origin, const vec3f& direction, const AABB& box, fl
     return true;
 }
 
+AABB placedBox(const AABB& box, const vec3f& at) {
+    return AABB(box.min + at, box.max + at);
+}
+
 AABB objectLocalBounds(const Kelmar::KelmarDisplayable& object) {
     const ObjectApp* app = object.model;
     const Object3D* mesh = app ? app->getObject3D() : nullptr;
@@ -75,9 +79,8 @@ std::vector<PickHit> pickInRoom(const Kelmar& game, const Kelmar::Room& room, ve
     for (uint32_t i = 0; i < room.toggleableColliderCount; ++i)
         test(room.toggleableColliders[i].aabb, EditKind::toggleable, static_cast<int>(i));
     // Trigger boxes are relative: a trigger's to its position, a collectible's to its object.
-    auto placed = [](const AABB& box, const vec3f& at) { return AABB(box.min + at, box.max + at); };
     for (uint32_t i = 0; i < room.triggerCount; ++i)
-        test(placed(room.triggers[i].aabb, room.triggers[i].position), EditKind::trigger,
+        test(placedBox(room.triggers[i].aabb, room.triggers[i].position), EditKind::trigger,
              static_cast<int>(i));
     for (uint32_t i = 0; i < room.doorCount; ++i)
         test(room.doors[i].roomChangeAABB, EditKind::door, static_cast<int>(i));
@@ -85,8 +88,8 @@ std::vector<PickHit> pickInRoom(const Kelmar& game, const Kelmar::Room& room, ve
         test(room.levers[i].interactionAABB, EditKind::lever, static_cast<int>(i));
     for (uint32_t i = 0; i < room.collectibleCount; ++i)
         if (const Kelmar::KelmarDisplayable* shown = room.collectibles[i].displayable)
-            test(placed(room.collectibles[i].trigger.aabb, shown->transform.position), EditKind::collectible,
-                 static_cast<int>(i));
+            test(placedBox(room.collectibles[i].trigger.aabb, shown->transform.position),
+                 EditKind::collectible, static_cast<int>(i));
     const vec3f r(waypointPickRadius, waypointPickRadius, waypointPickRadius);
     for (size_t p = 0; p < room.cameraPaths.size(); ++p)
         for (size_t w = 0; w < room.cameraPaths[p].waypoints.size(); ++w) {

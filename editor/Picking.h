@@ -22,6 +22,10 @@ constexpr float waypointPickRadius = 0.5f;
 // stands in the water is nearer than the water box.
 bool rayHitsBox(const vec3f& origin, const vec3f& direction, const AABB& box, float& distance, int& face);
 
+// A box given relative to a point (a trigger's to its position, a collectible's to its object's),
+// in the room.
+AABB placedBox(const AABB& box, const vec3f& at);
+
 // The bounds of a static object's mesh in its own frame: the displayable's scale and anchor
 // applied, before its turn and position.
 AABB objectLocalBounds(const Kelmar::KelmarDisplayable& object);

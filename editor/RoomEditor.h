@@ -14,7 +14,6 @@
 #include "Picking.h"
 #include "RoomState.h"
 
-
 // The collider a wall or floor object stands for when it has no id and no rotation, as the
 // loader makes it; false for the other displayables.
 bool generatedColliderOf(const std::string& displayable, const vec3f& position, Kelmar::Collider& out);
@@ -23,6 +22,10 @@ bool generatedColliderOf(const std::string& displayable, const vec3f& position, 
 // room's colliders, its collision mesh and the drawn meshes follow), is one undoable step, and
 // when refused leaves the room as it was and says why in one line. It is made for the rooms as
 // loaded: a reload of the level needs a new editor.
+// Whether the target names a record the room has now (an arrival: a door of another room that
+// leads here).
+bool targetExists(const Kelmar& game, const Kelmar::Room& room, const EditTarget& t);
+
 class RoomEditor {
 public:
     // Sizes of what the add edits make, and the shift of a duplicate from its original.

@@ -142,8 +142,7 @@ bool RoomEditor::roomForColliders(const Room& room, unsigned more, std::string& 
     return false;
 }
 
-// Whether the target names a record the room has.
-static bool exists(const Kelmar& game, const Room& room, const EditTarget& t) {
+bool targetExists(const Kelmar& game, const Kelmar::Room& room, const EditTarget& t) {
     const auto i = static_cast<uint32_t>(t.index);
     if (t.index < 0) return false;
     switch (t.kind) {
@@ -196,7 +195,7 @@ static bool selectionExists(const Kelmar& game, const Room& room, const std::vec
         return false;
     }
     for (const EditTarget& t : selection)
-        if (!exists(game, room, t)) {
+        if (!targetExists(game, room, t)) {
             message = "the selection names something this room does not hold; select again";
             return false;
         }
@@ -674,7 +673,8 @@ bool RoomEditor::addWaypoint(vec3f eye, vec3f target, vec3f up, std::string& mes
     return edit(room(), message, [&](std::string& why) {
         Room& r = room();
         int path = -1;
-        if (selection.size() == 1 && selection[0].kind == EditKind::waypoint && exists(game, r, selection[0]))
+        if (selection.size() == 1 && selection[0].kind == EditKind::waypoint &&
+            targetExists(game, r, selection[0]))
             path = selection[0].index;
         if (path < 0) {
             if (r.cameraPaths.size() >= maxCameraPaths) {
